@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages rivo needs to build, test and run, when any is
+# missing. Safe to run again: it does nothing when everything is present.
+set -euo pipefail
+
+packages=(
+    cmake g++ clang make pkg-config git
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libsqlite3-dev sqlite3
+    unixodbc unixodbc-dev libsqliteodbc
+    qt6-base-dev qt6-translations-l10n libgl-dev
+    fonts-ipafont-gothic
+    xvfb xauth x11-apps imagemagick
+    clang-format
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi
+    "${sudo_cmd[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi

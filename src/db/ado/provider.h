@@ -1,0 +1,60 @@
+// The provider seam of the ADO stand-in: a Connection hands its commands to
+// one provider, chosen when it opens (the embedded SQLite engine, or ODBC).
+// Providers report failures as RuntimeError with the provider's negative
+// error number and its own message.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "util/value.h"
+
+namespace rivo::ado {
+
+// The items of an ADO connection string ("Provider=SQLOLEDB;server=...").
+struct ConnectionParams {
+    std::u16string provider;
+    std::u16string server;
+    std::u16string uid;
+    std::u16string pwd;
+    std::u16string database;
+    std::map<std::u16string, std::u16string> items;  // every item, key in lower case
+    int32_t connectionTimeout = 15;                  // seconds
+    int32_t commandTimeout = 30;                     // seconds
+};
+
+// Splits a connection string into its items (keys without regard to case).
+ConnectionParams ParseConnectionString(const std::u16string& connectionString);
+
+// Rows of one result, fetched on demand.
+class ProviderCursor {
+  public:
+    virtual ~ProviderCursor() = default;
+    virtual const std::vector<std::u16string>& Names() const = 0;
+    // Fetches the next row into `row`; false at the end.
+    virtual bool Next(std::vector<Value>& row) = 0;
+};
+
+class Provider {
+  public:
+    virtual ~Provider() = default;
+    virtual void Open(const ConnectionParams& params) = 0;
+    virtual void Close() = 0;
+    // Runs one command. Returns its rows when it yields a result set (else
+    // nullptr) and stores the number of records it changed in *affected
+    // (-1 when the command changes none by nature, e.g. a SELECT).
+    virtual std::unique_ptr<ProviderCursor> Execute(const std::u16string& text,
+                                                    int32_t* affected) = 0;
+    virtual void BeginTrans() = 0;
+    virtual void CommitTrans() = 0;
+    virtual void RollbackTrans() = 0;
+    virtual void SetCommandTimeout(int32_t seconds) = 0;
+};
+
+std::unique_ptr<Provider> MakeEmbeddedProvider();
+std::unique_ptr<Provider> MakeOdbcProvider(const std::u16string& driver);
+
+}  // namespace rivo::ado

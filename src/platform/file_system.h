@@ -1,0 +1,43 @@
+// Drive C, listings and directories as the system sees them. Every path is a
+// Windows path; off Windows drive C: is the folder $RIVO_DRIVE_C (default
+// ${WINEPREFIX:-$HOME/.wine}/drive_c), components match without regard to
+// ASCII letter case, and other drives and network paths do not exist.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rivo::platform {
+
+// The POSIX folder standing in for drive C.
+std::string DriveCRoot();
+
+// The POSIX path of a Windows path, each existing component matched without
+// regard to letter case; nullopt for another drive or a network path. A path
+// without a drive is relative to the process's current directory (or, for
+// "C:name", to drive C's current directory).
+std::optional<std::string> MapWindowsPath(std::u16string_view path);
+
+// Listing semantics of Dir(path, attributes): with attribute 16 an entry of
+// exactly that name counts whether directory or plain file; with attribute
+// 0 only a plain file counts; hidden names (leading ".") are never found.
+inline constexpr int kAttrNormal = 0;
+inline constexpr int kAttrDirectory = 16;
+// The name of the entry found (its last component), or "" when none.
+std::u16string Dir(std::u16string_view path, int attributes);
+bool DirectoryExists(std::u16string_view path);  // Dir(path, 16) <> ""
+bool FileExists(std::u16string_view path);       // Dir(path, 0) <> ""
+
+// Creates one directory; raises 76 when the parent does not exist or the
+// path is on another drive or a network path, 75 when it cannot be made.
+void MkDir(std::u16string_view path);
+// Makes path the current directory of its drive (drive C's own current
+// directory, not the process's); raises 76 when it does not exist.
+void ChDir(std::u16string_view path);
+// The current directory of drive C, as a Windows path ("C:\A\B").
+std::u16string CurDirC();
+// Forgets drive C's current directory (tests).
+void ResetCurrentDirectories();
+
+}  // namespace rivo::platform

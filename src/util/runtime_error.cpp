@@ -1,0 +1,50 @@
+// Run-time errors: numbers, descriptions and the report text.
+#include "util/runtime_error.h"
+
+#include <cstdio>
+
+#include "util/text.h"
+
+namespace rivo {
+
+RuntimeError::RuntimeError(int32_t number, std::u16string description)
+    : number_(number), description_(std::move(description)) {
+    what_ = std::to_string(number_) + ": " + ToUtf8(description_);
+}
+
+std::u16string ErrorDescription(int32_t number) {
+    switch (number) {
+        case kErrOverflow:
+            return u"オーバーフローしました。";
+        case kErrTypeMismatch:
+            return u"型が一致しません。";
+        case kErrPathNotFound:
+            return u"パスが見つかりません。";
+        case kErrObjectNotSet:
+            return u"オブジェクト変数または With ブロック変数が設定されていません。";
+        case kErrInvalidUseOfNull:
+            return u"Null の使い方が不正です。";
+        case kErrObjectClosed:
+            return u"オブジェクトが閉じている場合は、操作は許可されません。";
+        case kErrObjectOpen:
+            return u"オブジェクトが開いている場合は、操作は許可されません。";
+        default:
+            return u"";
+    }
+}
+
+void RaiseError(int32_t number) {
+    throw RuntimeError(number, ErrorDescription(number));
+}
+
+std::u16string RuntimeErrorReport(const RuntimeError& error) {
+    std::string number = std::to_string(error.Number());
+    if (error.Number() < 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08x", static_cast<uint32_t>(error.Number()));
+        number += " (" + std::string(hex) + ")";
+    }
+    return u"実行時エラー '" + FromUtf8(number) + u"':\r\n\r\n" + error.Description();
+}
+
+}  // namespace rivo
