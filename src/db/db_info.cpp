@@ -56,6 +56,8 @@ void Get_DbInfo(Shell& shell) {
     ado::ConnectionRef cn = std::make_shared<ado::Connection>();
     cn->SetConnectionTimeout(15);
     ado::RecordsetRef rs;
+    Value localMiseId;
+    bool haveLocalMiseId = false;
     if (Open_CN(kKindMSLOCL, cn, ErrMsg) == -1) {
         // A table without a row or without the column, or a statement that
         // fails, is treated like a database that could not be opened: the
@@ -63,8 +65,8 @@ void Get_DbInfo(Shell& shell) {
         try {
             rs = cn->Execute(u"Select * from MlMsno", nullptr, ado::adCmdUnspecified);
             if (rs && rs->State() == ado::adStateOpen && !(rs->BOF() && rs->Eof())) {
-                const int16_t LoclMiseID = Null_Int(rs->Fields(u"MiseID"));
-                if (MiseID == 0) MiseID = LoclMiseID;
+                localMiseId = rs->Fields(u"MiseID");
+                haveLocalMiseId = true;
             }
         } catch (const RuntimeError&) {
         }
@@ -77,6 +79,13 @@ void Get_DbInfo(Shell& shell) {
     }
     rs.reset();
     Close_CN(cn);
+
+    // Converted after the connection is closed, so that a store id out of
+    // range raises its overflow without leaving the connection open.
+    if (haveLocalMiseId) {
+        const int16_t LoclMiseID = Null_Int(localMiseId);
+        if (MiseID == 0) MiseID = LoclMiseID;
+    }
 }
 
 }  // namespace rivo

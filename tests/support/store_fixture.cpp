@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "config/globals.h"
+#include "db/connection_control.h"
 #include "util/text.h"
 
 namespace rivo::test {
@@ -168,6 +169,15 @@ void StoreFixture::AddMise(int miseId, std::string_view syoriDate, std::string_v
 void StoreFixture::SetLocalMiseId(std::string_view miseId) const {
     Exec("MSLOCL",
          "DELETE FROM MlMsno; INSERT INTO MlMsno (MiseID) VALUES (" + std::string(miseId) + ");");
+}
+
+ado::ConnectionRef StoreFixture::Connect(int32_t kind) const {
+    UseAsServer();
+    auto cn = std::make_shared<ado::Connection>();
+    std::u16string error;
+    const int32_t result = Open_CN(kind, cn, error);
+    EXPECT_EQ(result, -1) << ToUtf8(error);
+    return cn;
 }
 
 }  // namespace rivo::test

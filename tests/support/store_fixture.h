@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/ado/connection.h"
 #include "support/drive_c.h"
 
 namespace rivo::test {
@@ -54,6 +55,10 @@ class StoreFixture {
                  std::string_view taxRituR = "8", std::string_view saisyuKosinDate = "'2019/09/01'",
                  std::string_view saisyuKosinFlg = "1") const;
     void SetLocalMiseId(std::string_view miseId) const;  // the one MlMsno row
+
+    // UseAsServer, then a connection opened with Open_CN on database `kind`
+    // (the customer database by default), as the window's MainCn is.
+    ado::ConnectionRef Connect(int32_t kind = 2) const;
 
   private:
     std::string server_;
