@@ -1,12 +1,12 @@
 // Drive C mapping, listings, MkDir and ChDir of the file-system stand-in.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "platform/file_system.h"
 #include "support/drive_c.h"
+#include "support/scoped_env.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
 
@@ -15,29 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) previous_ = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (previous_) {
-            setenv(name_, previous_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
+using test::ScopedEnv;
 
 int ErrorNumberOf(const std::function<void()>& f) {
     try {
