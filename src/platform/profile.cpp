@@ -226,10 +226,7 @@ uint32_t Lookup(std::string_view content, const char* appName, const char* keyNa
         }
         return true;
     });
-    if (!key) {
-        if (state == Before) return CopyOut(DefaultText(defaultValue), returned, size);
-        return CopyList(keys, returned, size);
-    }
+    if (!key) return CopyList(keys, returned, size);  // a missing section lists nothing
     if (!found) return CopyOut(DefaultText(defaultValue), returned, size);
     return CopyOut(CleanValue(value), returned, size);
 }
