@@ -205,8 +205,7 @@ TEST(QtWindowLayout, OverlapsResolveAsTheTableDraws) {
     for (const ControlId& id : {ControlId{u"Label1", 2}, ControlId{u"SSPanel2", kNoIndex},
                                 ControlId{u"SSCommand4", kNoIndex}}) {
         QWidget* top = window.childAt(centreOf(id));
-        EXPECT_TRUE(top == window.Control(id) || window.Control(id)->isAncestorOf(top))
-            << Name(id);
+        EXPECT_TRUE(top == window.Control(id) || window.Control(id)->isAncestorOf(top)) << Name(id);
     }
 }
 
