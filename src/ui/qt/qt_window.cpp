@@ -34,8 +34,10 @@ QString Rgb(const QColor& c) {
 // a raised border that sinks while pressed; a disabled caption turns grey.
 QString ButtonStyleSheet(const QColor& fore, const QColor& back) {
     return QStringLiteral(
-               "QPushButton { background-color: %1; color: %2; border: 2px outset %1; }"
-               "QPushButton:pressed { border-style: inset; }"
+               "QPushButton { background-color: %1; color: %2; border-style: solid;"
+               " border-width: 2px; border-color: white rgb(64, 64, 64) rgb(64, 64, 64) white; }"
+               "QPushButton:pressed { border-color: rgb(64, 64, 64) white white rgb(64, 64, 64); }"
+               "QPushButton:focus { outline: 1px dotted black; }"
                "QPushButton:disabled { color: rgb(128, 128, 128); }")
         .arg(Rgb(back), Rgb(fore));
 }
