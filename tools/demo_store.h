@@ -11,7 +11,6 @@
 // on it. Header-only: the generator and the tests build the same store.
 #pragma once
 
-#include <iconv.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -23,28 +22,14 @@
 #include <string_view>
 
 #include "store_schema.h"
+#include "util/cp932.h"
+#include "util/text.h"
 
 namespace rivo::demo {
 
 namespace fs = std::filesystem;
 
 inline constexpr const char* kServer = "POS01";
-
-inline std::string ToCp932(std::string_view utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv: no CP932");
-    std::string in(utf8);
-    std::string out(in.size() * 2 + 16, '\0');
-    char* inp = in.data();
-    size_t inLeft = in.size();
-    char* outp = out.data();
-    size_t outLeft = out.size();
-    size_t rc = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1)) throw std::runtime_error("text not in code page 932");
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 // Writes a Windows profile: UTF-8 lines joined by CR LF, stored in code page 932.
 inline void WriteProfile(const fs::path& path, std::initializer_list<std::string_view> lines) {
@@ -55,7 +40,7 @@ inline void WriteProfile(const fs::path& path, std::initializer_list<std::string
     }
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    std::string bytes = ToCp932(text);
+    std::string bytes = ToCp932(FromUtf8(text));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }

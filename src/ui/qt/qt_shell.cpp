@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/single_instance.h"
 #include "ui/qt/qt_style.h"
 #include "ui/qt/qt_window.h"
 
@@ -79,7 +80,7 @@ void QtShell::DoEvents() {
 }
 
 bool QtShell::PrevInstance() {
-    return false;
+    return platform::PrevInstance();
 }
 
 void QtShell::UnloadWindow() {

@@ -258,9 +258,14 @@ void QtWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    Dispatch([this] {
-        if (handlers_.close) handlers_.close();
+    bool unload = true;
+    Dispatch([this, &unload] {
+        if (handlers_.close) unload = handlers_.close();
     });
+    if (!unload) {
+        event->ignore();
+        return;
+    }
     unloaded_ = true;
     event->accept();
 }

@@ -26,8 +26,9 @@ class QtWindow : public QWidget {
         // A user click on a push button or check box (a check box has already
         // toggled its own value).
         std::function<void(const ControlId&)> click;
-        // The window is being closed through the window system.
-        std::function<void()> close;
+        // The window is being closed through the window system: runs the
+        // unload step; false refuses the close.
+        std::function<bool()> close;
     };
 
     explicit QtWindow(QWidget* parent = nullptr);
