@@ -129,7 +129,7 @@ TEST(ProfileFunction, ToleratesAnyContent) {
     } cases[] = {
         {"", "dflt"},
         {"\xEF\xBB\xBF[S]\nK=\xE6\x97\xA5\n", ToCp932(u"日")},  // UTF-8 with its mark
-        {std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0\xE5\x65", 18), ToCp932(u"日")},  // UTF-16LE
+        {std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0\xE5\x65", 16), ToCp932(u"日")},  // UTF-16LE
         {std::string("[S]\nK=ab\0cd\n", 12), "ab"},  // a NUL ends the value
         {"[S]\nK=1\n[S]\nK=2\n", "1"},
         {"[S]\nK=\x81", "\x81"},                 // a lone lead byte at the very end is kept whole
