@@ -9,6 +9,8 @@
 // so a trail byte that looks like "]" or a letter is never taken for one.
 #include "platform/profile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -238,9 +240,11 @@ bool ReadFile(const char* fileName, std::string& content) {
     if (name.find_first_of(u"\\/:") == std::u16string::npos) {
         name = WindowsDirectory() + u"\\" + name;
     }
-    if (!FileExists(name)) return false;
+    // Opening a file is no listing: a hidden file is read like any other,
+    // but a folder or a missing file is no profile.
     auto posix = MapWindowsPath(name);
-    if (!posix) return false;
+    struct stat st;
+    if (!posix || stat(posix->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::ifstream in(*posix, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);

@@ -119,6 +119,8 @@ TEST(ProfileFunction, FileNameWithoutPathIsInTheWindowsDirectory) {
     EXPECT_EQ(Read("C:\\win.ini", "S", "K"), "root");
     EXPECT_EQ(Read("", "S", "K"), "dflt");
     EXPECT_EQ(Read("C:\\Windows", "S", "K"), "dflt");  // a folder is no profile
+    c.WriteProfile("TAWIN/.hidden.ini", "[S]\nK=hidden\n");
+    EXPECT_EQ(Read("C:\\TAWIN\\.hidden.ini", "S", "K"), "hidden");  // opened, not listed
 }
 
 TEST(ProfileFunction, ToleratesAnyContent) {
