@@ -233,6 +233,29 @@ uint32_t Lookup(std::string_view content, const char* appName, const char* keyNa
     return CopyOut(CleanValue(value), returned, size);
 }
 
+}  // namespace
+
+uint32_t ProfileStringFromContent(std::string_view content, const char* appName,
+                                  const char* keyName, const char* defaultValue, char* returned,
+                                  uint32_t size) {
+    try {
+        return Lookup(content, appName, keyName, defaultValue, returned, size);
+    } catch (...) {
+        // Out of memory for a huge profile or its conversion: answer as for
+        // a missing key rather than let anything escape.
+        try {
+            return CopyOut(DefaultText(defaultValue), returned, size);
+        } catch (...) {
+            return 0;
+        }
+    }
+}
+
+// On Windows the real kernel32 function stands behind the same interface.
+#if !defined(_WIN32)
+
+namespace {
+
 // The whole file; false when it cannot be read as a file.
 bool ReadFile(const char* fileName, std::string& content) {
     if (fileName == nullptr) return false;
@@ -259,22 +282,6 @@ bool ReadFile(const char* fileName, std::string& content) {
 
 }  // namespace
 
-uint32_t ProfileStringFromContent(std::string_view content, const char* appName,
-                                  const char* keyName, const char* defaultValue, char* returned,
-                                  uint32_t size) {
-    try {
-        return Lookup(content, appName, keyName, defaultValue, returned, size);
-    } catch (...) {
-        // Out of memory for a huge profile or its conversion: answer as for
-        // a missing key rather than let anything escape.
-        try {
-            return CopyOut(DefaultText(defaultValue), returned, size);
-        } catch (...) {
-            return 0;
-        }
-    }
-}
-
 uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
                                   const char* defaultValue, char* returned, uint32_t size,
                                   const char* fileName) {
@@ -286,5 +293,7 @@ uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
     }
     return ProfileStringFromContent(content, appName, keyName, defaultValue, returned, size);
 }
+
+#endif  // !_WIN32
 
 }  // namespace rivo::platform
