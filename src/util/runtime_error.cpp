@@ -26,6 +26,16 @@ std::u16string ErrorDescription(int32_t number) {
             return u"オブジェクト変数または With ブロック変数が設定されていません。";
         case kErrInvalidUseOfNull:
             return u"Null の使い方が不正です。";
+        case kErrNoCurrentRecord:
+            return u"BOF と EOF のいずれかが True "
+                   u"になっているか、または現在のレコードが削除されています。"
+                   u"要求された操作には、現在のレコードが必要です。";
+        case kErrItemNotFound:
+            return u"要求された名前、または序数に対応する項目がコレクションに見つかりません。";
+        case kErrNoTransaction:
+            return u"アクティブなトランザクションがありません。";
+        case kErrTransactionExists:
+            return u"このセッションでは既にトランザクションが開始されています。";
         case kErrObjectClosed:
             return u"オブジェクトが閉じている場合は、操作は許可されません。";
         case kErrObjectOpen:

@@ -17,6 +17,8 @@ inline constexpr int32_t kErrPathFileAccess = 75;
 inline constexpr int32_t kErrPathNotFound = 76;
 inline constexpr int32_t kErrObjectNotSet = 91;
 inline constexpr int32_t kErrInvalidUseOfNull = 94;
+inline constexpr int32_t kErrNoCurrentRecord = 3021;
+inline constexpr int32_t kErrItemNotFound = 3265;
 inline constexpr int32_t kErrObjectClosed = 3704;
 inline constexpr int32_t kErrObjectOpen = 3705;
 
@@ -26,6 +28,8 @@ inline constexpr int32_t kErrProviderLogin = -2147217843;          // 80040e4d
 inline constexpr int32_t kErrProviderInvalidObject = -2147217865;  // 80040e37
 inline constexpr int32_t kErrProviderStatement = -2147217900;      // 80040e14
 inline constexpr int32_t kErrProviderTimeout = -2147217871;        // 80040e31
+inline constexpr int32_t kErrNoTransaction = -2147168242;          // 8004d00e
+inline constexpr int32_t kErrTransactionExists = -2147168237;      // 8004d013
 
 class RuntimeError : public std::exception {
   public:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "db/ado/provider.h"
+#include "db/ado/recordset.h"
 #include "db/ado/types.h"
 
 namespace rivo::ado {
@@ -46,10 +47,13 @@ class Connection {
     // The database named by the connection string (the trace's first column).
     const std::u16string& DatabaseName() const { return params_.database; }
 
-    // Used by Recordset::Open: runs a row-returning command.
+    // Used by Recordset::Open: runs a command and returns its rows (nullptr
+    // for a command without rows). Traced like Execute.
     std::unique_ptr<ProviderCursor> OpenCursor(const std::u16string& source);
 
   private:
+    std::unique_ptr<ProviderCursor> OpenCursor(const std::u16string& source,
+                                               int32_t* recordsAffected);
     void Trace(const std::u16string& text) const;
     Provider& RequireOpen() const;
 

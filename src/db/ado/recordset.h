@@ -41,7 +41,6 @@ class Recordset {
     int32_t State() const { return cursor_ ? adStateOpen : adStateClosed; }
 
   private:
-    void Fetch();
     void RequireOpen() const;
 
     int32_t cursorLocation_ = adUseServer;
@@ -49,7 +48,6 @@ class Recordset {
     std::vector<Value> row_;
     bool bof_ = true;
     bool eof_ = true;
-    bool moved_ = false;
 };
 
 }  // namespace rivo::ado

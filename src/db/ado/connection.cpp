@@ -1,0 +1,140 @@
+// ADO's Connection over the provider chosen when it opens. The statement
+// trace is written here, so it records the same lines whichever provider
+// runs.
+#include "db/ado/connection.h"
+
+#include <cstdlib>
+
+#include "db/ado/statement_trace.h"
+#include "util/runtime_error.h"
+#include "util/text.h"
+
+namespace rivo::ado {
+
+namespace {
+
+// Windows always reaches SQL Server through ODBC; elsewhere the embedded
+// engine stands in for it unless RIVO_ODBC_DRIVER names an ODBC driver.
+std::unique_ptr<Provider> ChooseProvider() {
+#ifdef _WIN32
+    return MakeOdbcProvider(u"SQL Server");
+#else
+    const char* driver = std::getenv("RIVO_ODBC_DRIVER");
+    if (driver && *driver) return MakeOdbcProvider(FromUtf8(driver));
+    return MakeEmbeddedProvider();
+#endif
+}
+
+bool IsBlankText(const std::u16string& text) {
+    for (char16_t c : text) {
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection() {
+    if (!provider_) return;
+    try {
+        provider_->Close();
+    } catch (...) {
+        // A connection going away closes without a word, as ADO's does.
+    }
+}
+
+void Connection::SetConnectionString(const std::u16string& value) {
+    if (provider_) RaiseError(kErrObjectOpen);
+    connectionString_ = value;
+    params_ = ParseConnectionString(value);
+}
+
+void Connection::SetConnectionTimeout(int32_t seconds) {
+    if (provider_) RaiseError(kErrObjectOpen);
+    connectionTimeout_ = seconds;
+}
+
+void Connection::SetCommandTimeout(int32_t seconds) {
+    commandTimeout_ = seconds;
+    if (provider_) provider_->SetCommandTimeout(seconds);
+}
+
+void Connection::Open(const std::u16string& connectionString, const std::u16string& userId,
+                      const std::u16string& password, int32_t /*options*/) {
+    if (provider_) RaiseError(kErrObjectOpen);
+    if (!connectionString.empty()) connectionString_ = connectionString;
+    ConnectionParams params = ParseConnectionString(connectionString_);
+    if (!userId.empty()) params.uid = userId;
+    if (!password.empty()) params.pwd = password;
+    params.connectionTimeout = connectionTimeout_;
+    params.commandTimeout = commandTimeout_;
+    params_ = params;
+    std::unique_ptr<Provider> provider = ChooseProvider();
+    provider->Open(params_);
+    provider_ = std::move(provider);
+}
+
+RecordsetRef Connection::Execute(const std::u16string& commandText, int32_t* recordsAffected,
+                                 int32_t /*options*/) {
+    auto recordset = std::make_shared<Recordset>();
+    std::unique_ptr<ProviderCursor> cursor = OpenCursor(commandText, recordsAffected);
+    if (cursor) recordset->Attach(std::move(cursor));
+    return recordset;
+}
+
+std::unique_ptr<ProviderCursor> Connection::OpenCursor(const std::u16string& source) {
+    return OpenCursor(source, nullptr);
+}
+
+std::unique_ptr<ProviderCursor> Connection::OpenCursor(const std::u16string& source,
+                                                       int32_t* recordsAffected) {
+    Trace(source);
+    Provider& provider = RequireOpen();
+    if (IsBlankText(source)) {
+        throw RuntimeError(kErrProviderStatement, u"コマンド テキストが設定されていません。");
+    }
+    int32_t affected = -1;
+    std::unique_ptr<ProviderCursor> cursor = provider.Execute(source, &affected);
+    if (recordsAffected) *recordsAffected = affected;
+    return cursor;
+}
+
+int32_t Connection::BeginTrans() {
+    Trace(u"BeginTrans");
+    RequireOpen().BeginTrans();
+    return 1;
+}
+
+void Connection::CommitTrans() {
+    Trace(u"CommitTrans");
+    RequireOpen().CommitTrans();
+}
+
+void Connection::RollbackTrans() {
+    Trace(u"RollbackTrans");
+    RequireOpen().RollbackTrans();
+}
+
+void Connection::Close() {
+    if (!provider_) RaiseError(kErrObjectClosed);
+    std::unique_ptr<Provider> provider = std::move(provider_);
+    provider->Close();
+}
+
+void Connection::Trace(const std::u16string& text) const {
+    AppendTraceLine(params_.database, text);
+}
+
+Provider& Connection::RequireOpen() const {
+    if (!provider_) RaiseError(kErrObjectClosed);
+    return *provider_;
+}
+
+Connection& Require(const ConnectionRef& cn) {
+    if (!cn) RaiseError(kErrObjectNotSet);
+    return *cn;
+}
+
+}  // namespace rivo::ado

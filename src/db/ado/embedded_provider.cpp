@@ -1,0 +1,500 @@
+// The embedded engine: a stand-in for SQL Server on SQLite. A connection
+// opens its database file as "main", attaches the server's other databases
+// under their names, creates the catalog tables in its temp schema and runs
+// each command through the statement translator.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "db/ado/provider.h"
+#include "db/ado/server_folder.h"
+#include "db/ado/sql_translator.h"
+#include "db/ado/sqlite_values.h"
+#include "util/runtime_error.h"
+#include "util/text.h"
+
+namespace rivo::ado {
+
+namespace {
+
+constexpr int32_t kLongestWaitSeconds = 9999;
+
+const char16_t kNoServer[] = u"SQL Server が存在しないか、アクセスが拒否されました。";
+const char16_t kTimeout[] = u"タイムアウトに達しました。データベースはほかの処理が使用中です。";
+
+// An open SQLite handle, shared by the provider and the cursors it hands
+// out, so a record set stays readable (and memory-safe) after its
+// connection closes.
+struct Database {
+    sqlite3* db = nullptr;
+    ~Database() { sqlite3_close_v2(db); }
+};
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+std::u16string SqliteMessage(sqlite3* db) {
+    return FromUtf8(sqlite3_errmsg(db));
+}
+
+// The provider error for an SQLite failure of a statement.
+[[noreturn]] void RaiseStatementError(sqlite3* db, int rc) {
+    std::u16string message = SqliteMessage(db);
+    switch (rc & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            throw RuntimeError(kErrProviderTimeout, kTimeout + (u" (" + message + u")"));
+        case SQLITE_READONLY:
+            throw RuntimeError(
+                kErrProviderStatement,
+                u"データベースは読み取り専用のため更新できません。(" + message + u")");
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+            throw RuntimeError(kErrProviderConnection,
+                               u"データベースのファイルを読み書きできません。(" + message + u")");
+        default:
+            throw RuntimeError(kErrProviderStatement, message);
+    }
+}
+
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+// A file: URI for a path (every byte outside the unreserved set escaped).
+std::string FileUri(const std::string& path, bool readOnly) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string absolute = std::filesystem::absolute(path).string();
+    std::string uri = "file:";
+    for (unsigned char c : absolute) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + (readOnly ? "?mode=ro" : "?mode=rw");
+}
+
+// A file without any write permission is opened read-only, whoever runs
+// the process: it stands for a file with Windows' read-only attribute.
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+int BusyMilliseconds(int32_t seconds) {
+    if (seconds <= 0 || seconds > kLongestWaitSeconds) seconds = kLongestWaitSeconds;
+    return seconds * 1000;
+}
+
+// Runs a statement of the engine's own (no rows wanted); returns the SQLite
+// result code.
+int Run(sqlite3* db, const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+// What the authorizer allows while a translated statement is prepared:
+// reading and writing tables, never attaching, schema changes, pragmas or
+// transaction control; a table of another database only when the statement
+// named it with its database.
+struct AuthorizerContext {
+    const std::vector<TableReference>* tables = nullptr;
+    std::u16string deniedTable;
+    bool deniedAction = false;
+};
+
+int Authorize(void* data, int action, const char* a3, const char* /*a4*/, const char* schema,
+              const char* trigger) {
+    auto* context = static_cast<AuthorizerContext*>(data);
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_READ:
+        case SQLITE_UPDATE:
+        case SQLITE_INSERT:
+        case SQLITE_DELETE: {
+            if (trigger || !schema || !a3) return SQLITE_OK;
+            std::string db = AsciiLower(std::string_view(schema));
+            if (db == "main" || db == "temp") return SQLITE_OK;
+            std::u16string table = FromUtf8(a3);
+            for (const TableReference& ref : *context->tables) {
+                if (AsciiLower(std::string_view(ref.schema)) == db &&
+                    EqualsIgnoreAsciiCase(ref.table, table)) {
+                    return SQLITE_OK;
+                }
+            }
+            context->deniedTable = table;
+            return SQLITE_DENY;
+        }
+        default:
+            context->deniedAction = true;
+            return SQLITE_DENY;
+    }
+}
+
+class EmbeddedCursor final : public ProviderCursor {
+  public:
+    EmbeddedCursor(std::shared_ptr<Database> database, Statement stmt, bool hasRow)
+        : database_(std::move(database)), stmt_(std::move(stmt)), pending_(hasRow), done_(!hasRow) {
+        int count = sqlite3_column_count(stmt_.get());
+        names_.reserve(static_cast<size_t>(count));
+        kinds_.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const char* name = sqlite3_column_name(stmt_.get(), i);
+            names_.push_back(FromUtf8(name ? name : ""));
+            kinds_.push_back(ColumnKindOf(sqlite3_column_decltype(stmt_.get(), i)));
+        }
+        if (done_) sqlite3_reset(stmt_.get());
+    }
+
+    const std::vector<std::u16string>& Names() const override { return names_; }
+
+    bool Next(std::vector<Value>& row) override {
+        if (done_) return false;
+        if (!pending_) {
+            int rc = sqlite3_step(stmt_.get());
+            if (rc == SQLITE_DONE) {
+                done_ = true;
+                sqlite3_reset(stmt_.get());  // releases the read lock at once
+                return false;
+            }
+            if (rc != SQLITE_ROW) {
+                done_ = true;
+                sqlite3_reset(stmt_.get());
+                RaiseStatementError(database_->db, rc);
+            }
+        }
+        pending_ = false;
+        row.resize(kinds_.size());
+        for (size_t i = 0; i < kinds_.size(); ++i) {
+            row[i] = ReadColumn(stmt_.get(), static_cast<int>(i), kinds_[i]);
+        }
+        return true;
+    }
+
+  private:
+    std::shared_ptr<Database> database_;
+    Statement stmt_;
+    std::vector<std::u16string> names_;
+    std::vector<ColumnKind> kinds_;
+    bool pending_;
+    bool done_;
+};
+
+class EmbeddedProvider final : public Provider {
+  public:
+    ~EmbeddedProvider() override {
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+
+    void Open(const ConnectionParams& params) override {
+        auto folder = FindServerFolder(params.server);
+        if (!folder) throw RuntimeError(kErrProviderConnection, kNoServer);
+        CheckLogin(*folder, params);
+        const DatabaseFile* own = FindDatabase(*folder, params.database);
+        if (!own) {
+            throw RuntimeError(kErrProviderConnection, u"ログインで要求されたデータベース \"" +
+                                                           params.database + u"\" を開けません。");
+        }
+
+        auto database = std::make_shared<Database>();
+        int rc =
+            sqlite3_open_v2(FileUri(own->path, IsReadOnlyFile(own->path)).c_str(), &database->db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3* db = database->db;
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, db, rc);
+        sqlite3_extended_result_codes(db, 0);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_busy_timeout(db, BusyMilliseconds(params.connectionTimeout));
+        rc = Run(db, "SELECT count(*) FROM main.sqlite_schema");
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, db, rc);
+        Run(db, "PRAGMA main.journal_mode=DELETE");
+        Run(db, "PRAGMA temp_store=MEMORY");
+
+        catalog_ = TranslatorCatalog{};
+        catalog_.versionText =
+            std::string("SQLite ") + sqlite3_libversion() + " (embedded SQL Server stand-in)";
+        catalog_.databases.push_back({own->name, "main", u""});
+        int attachLimit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
+        int attached = 0;
+        for (const DatabaseFile& file : folder->databases) {
+            if (&file == own) continue;
+            CatalogDatabase entry{file.name, ToUtf8(file.name), u""};
+            if (EqualsIgnoreAsciiCase(file.name, u"main") ||
+                EqualsIgnoreAsciiCase(file.name, u"temp")) {
+                entry.broken = u"データベース \"" + file.name + u"\" はこの名前では開けません。";
+            } else if (attached >= attachLimit) {
+                entry.broken = u"データベース \"" + file.name +
+                               u"\" を開けません。一度に開けるデータベースの数を超えています。";
+            } else {
+                entry.broken = Attach(db, file, entry.schema);
+                if (entry.broken.empty()) ++attached;
+            }
+            catalog_.databases.push_back(std::move(entry));
+        }
+        rc = CreateCatalog(db, *folder);
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, db, rc);
+        sqlite3_busy_timeout(db, BusyMilliseconds(params.commandTimeout));
+        database_ = std::move(database);
+    }
+
+    void Close() override {
+        if (!database_) return;
+        std::shared_ptr<Database> database = std::move(database_);
+        database_.reset();
+        // Nothing is left half-applied: an open transaction ends unkept.
+        if (!sqlite3_get_autocommit(database->db)) Run(database->db, "ROLLBACK");
+    }
+
+    std::unique_ptr<ProviderCursor> Execute(const std::u16string& text,
+                                            int32_t* affected) override {
+        sqlite3* db = Db();
+        TranslatedStatement translated = TranslateStatement(text, catalog_);
+        AuthorizerContext context;
+        context.tables = &translated.tables;
+        sqlite3_set_authorizer(db, Authorize, &context);
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db, translated.sql.c_str(),
+                                    static_cast<int>(translated.sql.size()), &raw, &tail);
+        sqlite3_set_authorizer(db, nullptr, nullptr);
+        Statement stmt(raw);
+        if (rc != SQLITE_OK) RaisePrepareError(db, rc, translated, context);
+        if (!stmt) {
+            throw RuntimeError(kErrProviderStatement,
+                               u"組み込みエンジンでは実行できない SQL 文です: SQL 文が空です。");
+        }
+        if (tail && std::string_view(tail).find_first_not_of(" \t\r\n") != std::string_view::npos) {
+            throw RuntimeError(
+                kErrProviderStatement,
+                u"組み込みエンジンでは実行できない SQL 文です: 複数の文は一度に実行できません。");
+        }
+
+        bool readOnly = sqlite3_stmt_readonly(stmt.get()) != 0;
+        if (affected) *affected = -1;
+        if (sqlite3_column_count(stmt.get()) == 0) {
+            rc = sqlite3_step(stmt.get());
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+                sqlite3_reset(stmt.get());
+                RaiseStatementError(db, rc);
+            }
+            if (affected && !readOnly) *affected = sqlite3_changes(db);
+            return nullptr;
+        }
+        rc = sqlite3_step(stmt.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            sqlite3_reset(stmt.get());
+            RaiseStatementError(db, rc);
+        }
+        return std::make_unique<EmbeddedCursor>(database_, std::move(stmt), rc == SQLITE_ROW);
+    }
+
+    void BeginTrans() override {
+        sqlite3* db = Db();
+        if (!sqlite3_get_autocommit(db)) {
+            throw RuntimeError(kErrTransactionExists, ErrorDescription(kErrTransactionExists));
+        }
+        int rc = Run(db, "BEGIN");
+        if (rc != SQLITE_OK) RaiseStatementError(db, rc);
+    }
+
+    void CommitTrans() override { EndTransaction("COMMIT"); }
+    void RollbackTrans() override { EndTransaction("ROLLBACK"); }
+
+    void SetCommandTimeout(int32_t seconds) override {
+        if (database_) sqlite3_busy_timeout(database_->db, BusyMilliseconds(seconds));
+    }
+
+  private:
+    sqlite3* Db() const {
+        if (!database_) RaiseError(kErrObjectClosed);
+        return database_->db;
+    }
+
+    void EndTransaction(const char* sql) {
+        sqlite3* db = Db();
+        // SQLite may have ended the transaction itself after a failure
+        // (a full disk, an interrupted write): then there is none to end.
+        if (sqlite3_get_autocommit(db)) {
+            throw RuntimeError(kErrNoTransaction, ErrorDescription(kErrNoTransaction));
+        }
+        int rc = Run(db, sql);
+        if (rc != SQLITE_OK) RaiseStatementError(db, rc);
+    }
+
+    static RuntimeError CannotOpen(const std::u16string& database, sqlite3* db, int rc) {
+        std::u16string message = db ? SqliteMessage(db) : FromUtf8(sqlite3_errstr(rc));
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
+            return RuntimeError(kErrProviderTimeout, kTimeout + (u" (" + message + u")"));
+        }
+        return RuntimeError(kErrProviderConnection, u"ログインで要求されたデータベース \"" +
+                                                        database + u"\" を開けません。(" + message +
+                                                        u")");
+    }
+
+    // Attaches a database file under `schema`; returns why it cannot be
+    // used, or "" when it can.
+    static std::u16string Attach(sqlite3* db, const DatabaseFile& file, const std::string& schema) {
+        std::string sql = "ATTACH DATABASE " +
+                          SqlQuote(FileUri(file.path, IsReadOnlyFile(file.path))) + " AS " +
+                          SqlQuoteIdentifier(schema);
+        int rc = Run(db, sql);
+        if (rc == SQLITE_OK) {
+            rc = Run(db, "SELECT count(*) FROM " + SqlQuoteIdentifier(schema) + ".sqlite_schema");
+            // A database busy now may be free when it is used.
+            if (rc == SQLITE_OK || (rc & 0xFF) == SQLITE_BUSY) {
+                Run(db, "PRAGMA " + SqlQuoteIdentifier(schema) + ".journal_mode=DELETE");
+                return u"";
+            }
+            std::u16string message = SqliteMessage(db);
+            Run(db, "DETACH DATABASE " + SqlQuoteIdentifier(schema));
+            return u"データベース \"" + file.name + u"\" を開けません。(" + message + u")";
+        }
+        return u"データベース \"" + file.name + u"\" を開けません。(" + SqliteMessage(db) + u")";
+    }
+
+    // The catalog tables behind master.dbo.sysdatabases and
+    // <DB>.sys.database_files: one row per database file of the server.
+    static int CreateCatalog(sqlite3* db, const ServerFolder& folder) {
+        std::string sql = std::string("CREATE TEMP TABLE ") + kCatalogSysdatabases +
+                          "(name TEXT COLLATE NOCASE, dbid INTEGER, filename TEXT);"
+                          "CREATE TEMP TABLE " +
+                          kCatalogDatabaseFiles +
+                          "(db TEXT COLLATE NOCASE, file_id INTEGER, name TEXT COLLATE NOCASE,"
+                          " physical_name TEXT, type_desc TEXT);";
+        std::vector<const DatabaseFile*> files;
+        for (const DatabaseFile& file : folder.databases) files.push_back(&file);
+        // master first, as dbid 1; user databases from 5, as SQL Server numbers them.
+        std::stable_partition(files.begin(), files.end(), [](const DatabaseFile* f) {
+            return EqualsIgnoreAsciiCase(f->name, u"master");
+        });
+        int dbid = 5;
+        for (const DatabaseFile* file : files) {
+            std::string name = SqlQuote(ToUtf8(file->name));
+            std::string path = SqlQuote(ToUtf8(file->windowsPath));
+            int id = EqualsIgnoreAsciiCase(file->name, u"master") ? 1 : dbid++;
+            sql += std::string("INSERT INTO temp.") + kCatalogSysdatabases + " VALUES(" + name +
+                   "," + std::to_string(id) + "," + path + ");";
+            sql += std::string("INSERT INTO temp.") + kCatalogDatabaseFiles + " VALUES(" + name +
+                   ",1," + name + "," + path + ",'ROWS');";
+        }
+        return Run(db, sql);
+    }
+
+    // Logins: a server whose master.db holds syslogins(name, password)
+    // admits only the logins listed there.
+    static void CheckLogin(const ServerFolder& folder, const ConnectionParams& params) {
+        const DatabaseFile* master = FindDatabase(folder, u"master");
+        if (!master) return;
+        Database check;
+        int rc =
+            sqlite3_open_v2(FileUri(master->path, true).c_str(), &check.db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(check.db, BusyMilliseconds(params.connectionTimeout));
+            sqlite3_stmt* raw = nullptr;
+            rc = sqlite3_prepare_v2(check.db,
+                                    "SELECT count(*) FROM main.sqlite_schema WHERE type IN "
+                                    "('table','view') AND name = 'syslogins' COLLATE NOCASE",
+                                    -1, &raw, nullptr);
+            Statement hasTable(raw);
+            if (rc == SQLITE_OK) rc = sqlite3_step(hasTable.get());
+            if (rc == SQLITE_ROW && sqlite3_column_int(hasTable.get(), 0) == 0) return;
+            if (rc == SQLITE_ROW) {
+                raw = nullptr;
+                rc = sqlite3_prepare_v2(check.db,
+                                        "SELECT count(*) FROM main.syslogins WHERE name = ?1 "
+                                        "COLLATE NOCASE AND password = ?2",
+                                        -1, &raw, nullptr);
+                Statement login(raw);
+                if (rc == SQLITE_OK) {
+                    std::string uid = ToUtf8(params.uid);
+                    std::string pwd = ToUtf8(params.pwd);
+                    sqlite3_bind_text(login.get(), 1, uid.data(), static_cast<int>(uid.size()),
+                                      SQLITE_TRANSIENT);
+                    sqlite3_bind_text(login.get(), 2, pwd.data(), static_cast<int>(pwd.size()),
+                                      SQLITE_TRANSIENT);
+                    rc = sqlite3_step(login.get());
+                }
+                if (rc == SQLITE_ROW) {
+                    if (sqlite3_column_int(login.get(), 0) > 0) return;
+                    throw RuntimeError(kErrProviderLogin, u"ユーザー '" + params.uid +
+                                                              u"' はログインできませんでした。");
+                }
+            }
+        }
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
+            throw RuntimeError(kErrProviderTimeout, kTimeout);
+        }
+        // A master database that cannot be read admits no one.
+        throw RuntimeError(kErrProviderConnection,
+                           std::u16string(kNoServer) + u" (" +
+                               FromUtf8(check.db ? sqlite3_errmsg(check.db) : sqlite3_errstr(rc)) +
+                               u")");
+    }
+
+    [[noreturn]] static void RaisePrepareError(sqlite3* db, int rc,
+                                               const TranslatedStatement& translated,
+                                               const AuthorizerContext& context) {
+        if (!context.deniedTable.empty()) {
+            throw RuntimeError(kErrProviderInvalidObject,
+                               u"オブジェクト名 '" + context.deniedTable + u"' が無効です。");
+        }
+        if (context.deniedAction) {
+            throw RuntimeError(
+                kErrProviderStatement,
+                u"組み込みエンジンでは実行できない SQL 文です: この操作は許可されていません。");
+        }
+        std::string message = sqlite3_errmsg(db);
+        if (StartsWith(message, "no such table: ")) {
+            std::u16string name = FromUtf8(message.substr(15));
+            for (const TableReference& ref : translated.tables) {
+                std::u16string written = FromUtf8(ref.schema) + u"." + ref.table;
+                if (EqualsIgnoreAsciiCase(written, name) ||
+                    EqualsIgnoreAsciiCase(ref.table, name)) {
+                    name = ref.original;
+                    break;
+                }
+            }
+            throw RuntimeError(kErrProviderInvalidObject,
+                               u"オブジェクト名 '" + name + u"' が無効です。");
+        }
+        if (StartsWith(message, "no such column: ")) {
+            throw RuntimeError(kErrProviderStatement,
+                               u"列名 '" + FromUtf8(message.substr(16)) + u"' が無効です。");
+        }
+        RaiseStatementError(db, rc);
+    }
+
+    std::shared_ptr<Database> database_;
+    TranslatorCatalog catalog_;
+};
+
+}  // namespace
+
+std::unique_ptr<Provider> MakeEmbeddedProvider() {
+    return std::make_unique<EmbeddedProvider>();
+}
+
+}  // namespace rivo::ado

@@ -1,0 +1,129 @@
+// Finding a server's folder and its database files below C:\MSSQL.
+#include "db/ado/server_folder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "util/text.h"
+
+namespace rivo::ado {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder standing in for drive C.
+std::string DriveCRoot() {
+    if (const char* root = std::getenv("RIVO_DRIVE_C"); root && *root) return root;
+    std::string prefix;
+    if (const char* wine = std::getenv("WINEPREFIX"); wine && *wine) {
+        prefix = wine;
+    } else {
+        const char* home = std::getenv("HOME");
+        prefix = std::string(home ? home : "") + "/.wine";
+    }
+    return prefix + "/drive_c";
+}
+
+// The entry of `dir` whose name equals `name` ignoring ASCII case; hidden
+// entries (leading ".") are never found.
+std::optional<fs::directory_entry> FindEntry(const fs::path& dir, std::u16string_view name,
+                                             bool wantDirectory) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return std::nullopt;
+    std::optional<fs::directory_entry> found;
+    std::u16string foundName;
+    for (const fs::directory_entry& entry : it) {
+        std::u16string entryName = FromUtf8(entry.path().filename().string());
+        if (entryName.empty() || entryName[0] == u'.') continue;
+        if (!EqualsIgnoreAsciiCase(entryName, name)) continue;
+        bool isDirectory = entry.is_directory(ec);
+        if (wantDirectory != isDirectory) continue;
+        // Several spellings of one name: take the first in code order, so
+        // the choice does not depend on the listing order.
+        if (!found || entryName < foundName) {
+            found = entry;
+            foundName = entryName;
+        }
+    }
+    return found;
+}
+
+bool EndsWithDb(std::u16string_view name) {
+    return name.size() > 3 && EqualsIgnoreAsciiCase(name.substr(name.size() - 3), u".db");
+}
+
+}  // namespace
+
+std::u16string ServerFolderName(std::u16string_view server) {
+    std::u16string name(server);
+    for (char16_t& c : name) {
+        switch (c) {
+            case u'\\':
+            case u'/':
+            case u':':
+            case u'*':
+            case u'?':
+            case u'"':
+            case u'<':
+            case u'>':
+            case u'|':
+                c = u'_';
+                break;
+            default:
+                if (c < 0x20) c = u'_';
+        }
+    }
+    return name;
+}
+
+std::optional<ServerFolder> FindServerFolder(std::u16string_view server) {
+    std::u16string name = ServerFolderName(server);
+    // "", "." and ".." name no server; the listing below skips them anyway.
+    if (name.empty() || name.find_first_not_of(u'.') == std::u16string::npos) return std::nullopt;
+    auto mssql = FindEntry(fs::path(DriveCRoot()), u"MSSQL", true);
+    if (!mssql) return std::nullopt;
+    auto folder = FindEntry(mssql->path(), name, true);
+    if (!folder) return std::nullopt;
+
+    ServerFolder result;
+    result.path = folder->path().string();
+    result.windowsPath = u"C:\\" + FromUtf8(mssql->path().filename().string()) + u"\\" +
+                         FromUtf8(folder->path().filename().string());
+    std::error_code ec;
+    fs::directory_iterator it(folder->path(), ec);
+    if (ec) return result;
+    for (const fs::directory_entry& entry : it) {
+        std::u16string fileName = FromUtf8(entry.path().filename().string());
+        if (fileName.empty() || fileName[0] == u'.' || !EndsWithDb(fileName)) continue;
+        if (!entry.is_regular_file(ec)) continue;
+        DatabaseFile file;
+        file.name = fileName.substr(0, fileName.size() - 3);
+        file.path = entry.path().string();
+        file.windowsPath = result.windowsPath + u"\\" + fileName;
+        result.databases.push_back(std::move(file));
+    }
+    std::sort(result.databases.begin(), result.databases.end(),
+              [](const DatabaseFile& a, const DatabaseFile& b) { return a.name < b.name; });
+    // Two spellings of one database: the first in code order stands.
+    std::vector<DatabaseFile> unique;
+    for (DatabaseFile& file : result.databases) {
+        bool seen = std::any_of(unique.begin(), unique.end(), [&](const DatabaseFile& u) {
+            return EqualsIgnoreAsciiCase(u.name, file.name);
+        });
+        if (!seen) unique.push_back(std::move(file));
+    }
+    result.databases = std::move(unique);
+    return result;
+}
+
+const DatabaseFile* FindDatabase(const ServerFolder& folder, std::u16string_view database) {
+    for (const DatabaseFile& file : folder.databases) {
+        if (EqualsIgnoreAsciiCase(file.name, database)) return &file;
+    }
+    return nullptr;
+}
+
+}  // namespace rivo::ado

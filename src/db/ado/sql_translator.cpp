@@ -1,0 +1,457 @@
+// The embedded engine's statement translator: a T-SQL tokenizer and the
+// rewriting of names that SQLite cannot reach by themselves.
+#include "db/ado/sql_translator.h"
+
+#include <optional>
+
+#include "util/runtime_error.h"
+#include "util/text.h"
+
+namespace rivo::ado {
+
+namespace {
+
+[[noreturn]] void Refuse(const std::u16string& reason) {
+    throw RuntimeError(kErrProviderStatement,
+                       u"組み込みエンジンでは実行できない SQL 文です: " + reason);
+}
+
+bool IsAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+}
+// Blanks outside ASCII are not blanks to SQL Server; they are refused rather
+// than taken into an identifier.
+bool IsOddBlank(char16_t c) {
+    return c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+bool IsIdentStart(char16_t c) {
+    return IsAsciiLetter(c) || c == u'_' || (c >= 0x80 && !IsOddBlank(c));
+}
+bool IsIdentPart(char16_t c) {
+    return IsIdentStart(c) || IsDigit(c) || c == u'@' || c == u'#' || c == u'$';
+}
+
+enum class Kind { Word, Quoted, String, Number, Variable, Operator, Dot, Semicolon, Blank, End };
+
+struct Token {
+    Kind kind = Kind::End;
+    size_t begin = 0;
+    size_t end = 0;
+    std::u16string text;  // identifier value, literal as written, or operator as emitted
+};
+
+class Lexer {
+  public:
+    explicit Lexer(std::u16string_view s) : s_(s) {}
+
+    std::vector<Token> All() {
+        std::vector<Token> tokens;
+        for (;;) {
+            tokens.push_back(Next());
+            if (tokens.back().kind == Kind::End) return tokens;
+        }
+    }
+
+  private:
+    char16_t At(size_t i) const { return i < s_.size() ? s_[i] : u'\0'; }
+    bool More(size_t i) const { return i < s_.size(); }
+
+    Token Make(Kind kind, size_t begin, std::u16string text) {
+        Token t;
+        t.kind = kind;
+        t.begin = begin;
+        t.end = p_;
+        t.text = std::move(text);
+        return t;
+    }
+
+    Token Next() {
+        size_t begin = p_;
+        if (!More(p_)) return Make(Kind::End, begin, u"");
+        char16_t c = s_[p_];
+        if (IsBlank(c) || (c == u'-' && At(p_ + 1) == u'-') || (c == u'/' && At(p_ + 1) == u'*')) {
+            SkipBlanksAndComments();
+            return Make(Kind::Blank, begin, u" ");
+        }
+        if (c == u'\'') return StringLiteral(begin, p_);
+        if ((c == u'N' || c == u'n') && At(p_ + 1) == u'\'') return StringLiteral(begin, p_ + 1);
+        if (c == u'[') return QuotedIdentifier(begin, u']');
+        if (c == u'"') return QuotedIdentifier(begin, u'"');
+        if (c == u'@') {
+            ++p_;
+            if (At(p_) == u'@') ++p_;
+            while (More(p_) && IsIdentPart(s_[p_])) ++p_;
+            return Make(Kind::Variable, begin, std::u16string(s_.substr(begin, p_ - begin)));
+        }
+        if (c == u'#') Refuse(u"一時テーブル (#) は使えません。");
+        if (IsIdentStart(c)) {
+            while (More(p_) && IsIdentPart(s_[p_])) ++p_;
+            return Make(Kind::Word, begin, std::u16string(s_.substr(begin, p_ - begin)));
+        }
+        if (IsDigit(c) || (c == u'.' && IsDigit(At(p_ + 1)))) return Number(begin);
+        ++p_;
+        switch (c) {
+            case u'.':
+                return Make(Kind::Dot, begin, u".");
+            case u';':
+                return Make(Kind::Semicolon, begin, u";");
+            case u'<':
+                if (At(p_) == u'>' || At(p_) == u'=') {
+                    std::u16string op{c, s_[p_++]};
+                    return Make(Kind::Operator, begin, op);
+                }
+                return Make(Kind::Operator, begin, u"<");
+            case u'>':
+                if (At(p_) == u'=') {
+                    ++p_;
+                    return Make(Kind::Operator, begin, u">=");
+                }
+                return Make(Kind::Operator, begin, u">");
+            case u'!':
+                // T-SQL's "not less than" and "not greater than".
+                if (At(p_) == u'=') {
+                    ++p_;
+                    return Make(Kind::Operator, begin, u"<>");
+                }
+                if (At(p_) == u'<') {
+                    ++p_;
+                    return Make(Kind::Operator, begin, u">=");
+                }
+                if (At(p_) == u'>') {
+                    ++p_;
+                    return Make(Kind::Operator, begin, u"<=");
+                }
+                Refuse(u"演算子 '!' は使えません。");
+            case u'=':
+            case u'(':
+            case u')':
+            case u',':
+            case u'*':
+            case u'+':
+            case u'-':
+            case u'/':
+            case u'%':
+            case u'&':
+            case u'|':
+            case u'^':
+            case u'~':
+                return Make(Kind::Operator, begin, std::u16string(1, c));
+            default:
+                break;
+        }
+        if (c < 0x20 || c == 0x7F) Refuse(u"制御文字が含まれています。");
+        Refuse(u"使えない文字 '" + std::u16string(1, c) + u"' が含まれています。");
+    }
+
+    void SkipBlanksAndComments() {
+        for (;;) {
+            if (More(p_) && IsBlank(s_[p_])) {
+                ++p_;
+            } else if (At(p_) == u'-' && At(p_ + 1) == u'-') {
+                while (More(p_) && s_[p_] != u'\n') ++p_;
+            } else if (At(p_) == u'/' && At(p_ + 1) == u'*') {
+                // T-SQL block comments nest.
+                int depth = 0;
+                do {
+                    if (!More(p_)) Refuse(u"コメントが閉じていません。");
+                    if (At(p_) == u'/' && At(p_ + 1) == u'*') {
+                        ++depth;
+                        p_ += 2;
+                    } else if (At(p_) == u'*' && At(p_ + 1) == u'/') {
+                        --depth;
+                        p_ += 2;
+                    } else {
+                        ++p_;
+                    }
+                } while (depth > 0);
+            } else {
+                return;
+            }
+        }
+    }
+
+    Token StringLiteral(size_t begin, size_t quote) {
+        p_ = quote + 1;
+        for (;;) {
+            if (!More(p_)) Refuse(u"文字列が閉じていません。");
+            char16_t c = s_[p_++];
+            if (c == u'\0') Refuse(u"文字列に NUL 文字が含まれています。");
+            if (c == u'\'') {
+                if (At(p_) == u'\'') {
+                    ++p_;
+                    continue;
+                }
+                break;
+            }
+        }
+        return Make(Kind::String, begin, std::u16string(s_.substr(quote, p_ - quote)));
+    }
+
+    Token QuotedIdentifier(size_t begin, char16_t close) {
+        std::u16string name;
+        p_ = begin + 1;
+        for (;;) {
+            if (!More(p_)) Refuse(u"引用符で囲まれた名前が閉じていません。");
+            char16_t c = s_[p_++];
+            if (c == u'\0') Refuse(u"名前に NUL 文字が含まれています。");
+            if (c == close) {
+                if (At(p_) == close) {
+                    ++p_;
+                    name += c;
+                    continue;
+                }
+                break;
+            }
+            name += c;
+        }
+        if (name.empty()) Refuse(u"長さ 0 の名前は使えません。");
+        return Make(Kind::Quoted, begin, std::move(name));
+    }
+
+    Token Number(size_t begin) {
+        while (IsDigit(At(p_))) ++p_;
+        if (At(p_) == u'.') {
+            ++p_;
+            while (IsDigit(At(p_))) ++p_;
+        }
+        if (At(p_) == u'e' || At(p_) == u'E') {
+            size_t q = p_ + 1;
+            if (At(q) == u'+' || At(q) == u'-') ++q;
+            if (IsDigit(At(q))) {
+                p_ = q;
+                while (IsDigit(At(p_))) ++p_;
+            }
+        }
+        return Make(Kind::Number, begin, std::u16string(s_.substr(begin, p_ - begin)));
+    }
+
+    std::u16string_view s_;
+    size_t p_ = 0;
+};
+
+bool Is(const Token& t, std::u16string_view word) {
+    return t.kind == Kind::Word && EqualsIgnoreAsciiCase(t.text, word);
+}
+
+bool IsNamePart(const Token& t) {
+    return t.kind == Kind::Word || t.kind == Kind::Quoted;
+}
+
+// A name part as SQLite should read it: plain ASCII words as written (they
+// may be keywords), everything else as a quoted identifier.
+std::string PartText(const Token& t) {
+    if (t.kind == Kind::Word) {
+        bool plain = true;
+        for (char16_t c : t.text) {
+            if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'_')) plain = false;
+        }
+        if (plain) return ToUtf8(t.text);
+    }
+    return SqlQuoteIdentifier(ToUtf8(t.text));
+}
+
+class Translator {
+  public:
+    Translator(std::u16string_view text, const TranslatorCatalog& catalog)
+        : text_(text), catalog_(catalog) {}
+
+    TranslatedStatement Run() {
+        tokens_ = Lexer(text_).All();
+        size_t first = 0;
+        while (tokens_[first].kind == Kind::Blank) ++first;
+        if (tokens_[first].kind == Kind::End) Refuse(u"SQL 文が空です。");
+        const Token& verb = tokens_[first];
+        if (!(Is(verb, u"select") || Is(verb, u"update") || Is(verb, u"insert") ||
+              Is(verb, u"delete") || Is(verb, u"with"))) {
+            Refuse(u"SELECT / UPDATE / INSERT / DELETE 以外の文は実行できません。");
+        }
+        out_.sql.reserve(text_.size() + 32);
+        for (size_t i = first; tokens_[i].kind != Kind::End;) i = Step(i);
+        return std::move(out_);
+    }
+
+  private:
+    enum class Last { None, Blank, WordLike, Operator, Dot };
+
+    void Emit(Last kind, std::string_view text) {
+        // Keep SQLite's reading of the token stream the same as ours: two
+        // words or two operators never run together.
+        if ((kind == Last::WordLike && last_ == Last::WordLike) ||
+            (kind == Last::Operator && last_ == Last::Operator)) {
+            out_.sql += ' ';
+        }
+        out_.sql += text;
+        last_ = kind;
+    }
+
+    size_t Step(size_t i) {
+        const Token& t = tokens_[i];
+        switch (t.kind) {
+            case Kind::Blank:
+                if (last_ != Last::Blank) Emit(Last::Blank, " ");
+                return i + 1;
+            case Kind::Semicolon:
+                for (size_t j = i + 1; tokens_[j].kind != Kind::End; ++j) {
+                    if (tokens_[j].kind != Kind::Blank) {
+                        Refuse(u"複数の文は一度に実行できません。");
+                    }
+                }
+                return tokens_.size() - 1;
+            case Kind::String:
+            case Kind::Number:
+                Emit(Last::WordLike, ToUtf8(t.text));
+                return i + 1;
+            case Kind::Variable:
+                if (EqualsIgnoreAsciiCase(t.text, u"@@version")) {
+                    Emit(Last::WordLike, SqlQuote(catalog_.versionText));
+                    return i + 1;
+                }
+                Refuse(u"変数 '" + t.text + u"' は使えません。");
+            case Kind::Operator:
+                Emit(Last::Operator, ToUtf8(t.text));
+                return i + 1;
+            case Kind::Dot:
+                Emit(Last::Dot, ".");
+                return i + 1;
+            case Kind::Word:
+            case Kind::Quoted:
+                return Name(i);
+            case Kind::End:
+                break;
+        }
+        return i + 1;
+    }
+
+    // A multi-part name starting at token i; returns the token after it.
+    size_t Name(size_t i) {
+        std::vector<const Token*> parts{&tokens_[i]};
+        size_t j = i + 1;
+        while (tokens_[j].kind == Kind::Dot) {
+            if (IsNamePart(tokens_[j + 1])) {
+                parts.push_back(&tokens_[j + 1]);
+                j += 2;
+            } else if (tokens_[j + 1].kind == Kind::Dot) {
+                parts.push_back(nullptr);  // "DB..TABLE": the default schema
+                j += 1;
+            } else {
+                break;  // "G.*": the dot belongs to what follows
+            }
+        }
+        std::u16string original(
+            text_.substr(tokens_[i].begin, tokens_[j - 1].end - tokens_[i].begin));
+        if (parts.back() == nullptr || parts.front() == nullptr) {
+            Refuse(u"名前 '" + original + u"' が正しくありません。");
+        }
+        auto isPart = [&](size_t k, std::u16string_view word) {
+            return parts[k] != nullptr && EqualsIgnoreAsciiCase(parts[k]->text, word);
+        };
+        auto isDbo = [&](size_t k) { return parts[k] == nullptr || isPart(k, u"dbo"); };
+        for (size_t k = 1; k + 1 < parts.size(); ++k) {
+            if (parts[k] == nullptr && k != 1)
+                Refuse(u"名前 '" + original + u"' が正しくありません。");
+        }
+
+        switch (parts.size()) {
+            case 1:
+                Emit(Last::WordLike, PartText(*parts[0]));
+                break;
+            case 2:
+                if (isPart(0, u"sys")) {
+                    if (!isPart(1, u"database_files")) {
+                        Refuse(u"カタログ '" + original + u"' はサポートされていません。");
+                    }
+                    EmitDatabaseFiles(catalog_.databases.front());
+                } else if (isPart(0, u"dbo")) {
+                    EmitTable("main", *parts[1], original);
+                } else {
+                    Emit(Last::WordLike, PartText(*parts[0]) + "." + PartText(*parts[1]));
+                }
+                break;
+            case 3:
+                if (isDbo(1) && isPart(0, u"master") && isPart(2, u"sysdatabases")) {
+                    Emit(Last::WordLike, std::string("temp.") + kCatalogSysdatabases);
+                } else if (isDbo(1)) {
+                    EmitTable(Resolve(parts[0]->text, original).schema, *parts[2], original);
+                } else if (isPart(1, u"sys") && isPart(2, u"database_files")) {
+                    EmitDatabaseFiles(Resolve(parts[0]->text, original));
+                } else {
+                    Refuse(u"名前 '" + original + u"' のスキーマはサポートされていません。");
+                }
+                break;
+            case 4:
+                if (!isDbo(1)) {
+                    Refuse(u"名前 '" + original + u"' のスキーマはサポートされていません。");
+                }
+                EmitTable(Resolve(parts[0]->text, original).schema, *parts[2], original);
+                Emit(Last::Dot, ".");
+                Emit(Last::WordLike, PartText(*parts[3]));
+                break;
+            default:
+                Refuse(u"名前 '" + original + u"' は部分が多すぎます。");
+        }
+        return j;
+    }
+
+    const CatalogDatabase& Resolve(const std::u16string& database, const std::u16string& original) {
+        for (const CatalogDatabase& db : catalog_.databases) {
+            if (EqualsIgnoreAsciiCase(db.name, database)) {
+                if (!db.broken.empty()) throw RuntimeError(kErrProviderConnection, db.broken);
+                return db;
+            }
+        }
+        throw RuntimeError(kErrProviderInvalidObject,
+                           u"オブジェクト名 '" + original + u"' が無効です。");
+    }
+
+    void EmitTable(const std::string& schema, const Token& table, const std::u16string& original) {
+        Emit(Last::WordLike,
+             SqlQuoteIdentifier(schema) + "." + SqlQuoteIdentifier(ToUtf8(table.text)));
+        out_.tables.push_back({schema, table.text, original});
+    }
+
+    void EmitDatabaseFiles(const CatalogDatabase& db) {
+        Emit(Last::WordLike,
+             std::string("(SELECT file_id, name, physical_name, type_desc FROM temp.") +
+                 kCatalogDatabaseFiles + " WHERE db = " + SqlQuote(ToUtf8(db.name)) + ")");
+    }
+
+    std::u16string_view text_;
+    const TranslatorCatalog& catalog_;
+    std::vector<Token> tokens_;
+    TranslatedStatement out_;
+    Last last_ = Last::None;
+};
+
+}  // namespace
+
+TranslatedStatement TranslateStatement(std::u16string_view text, const TranslatorCatalog& catalog) {
+    if (catalog.databases.empty()) Refuse(u"データベースが開かれていません。");
+    return Translator(text, catalog).Run();
+}
+
+std::string SqlQuote(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    return out + "'";
+}
+
+std::string SqlQuoteIdentifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace rivo::ado

@@ -1,0 +1,126 @@
+// Column values of the embedded engine.
+#include "db/ado/sqlite_values.h"
+
+#include <cstring>
+#include <limits>
+
+#include "util/runtime_error.h"
+#include "util/text.h"
+
+namespace rivo::ado {
+
+namespace {
+
+bool Contains(const std::string& haystack, const char* needle) {
+    return haystack.find(needle) != std::string::npos;
+}
+
+// Reads 1..maxDigits decimal digits at text[p]; advances p.
+bool Digits(std::string_view text, size_t& p, size_t minDigits, size_t maxDigits, int& out) {
+    size_t start = p;
+    out = 0;
+    while (p < text.size() && p - start < maxDigits && text[p] >= '0' && text[p] <= '9') {
+        out = out * 10 + (text[p] - '0');
+        ++p;
+    }
+    return p - start >= minDigits;
+}
+
+bool TimeOfDay(std::string_view text, size_t& p, DateTime& d) {
+    if (!Digits(text, p, 1, 2, d.hour) || p >= text.size() || text[p] != ':') return false;
+    ++p;
+    if (!Digits(text, p, 2, 2, d.minute)) return false;
+    if (p < text.size() && text[p] == ':') {
+        ++p;
+        if (!Digits(text, p, 2, 2, d.second)) return false;
+        if (p < text.size() && text[p] == '.') {
+            ++p;
+            int ignored = 0;
+            if (!Digits(text, p, 1, 9, ignored)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ColumnKind ColumnKindOf(const char* declaredType) {
+    if (!declaredType) return ColumnKind::Plain;
+    std::string type = AsciiLower(std::string_view(declaredType));
+    if (Contains(type, "date") || Contains(type, "time")) return ColumnKind::DateTime;
+    if (Contains(type, "money") || Contains(type, "decimal")) return ColumnKind::Money;
+    if (Contains(type, "smallint")) return ColumnKind::SmallInt;
+    return ColumnKind::Plain;
+}
+
+std::optional<DateTime> ParseDateText(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    DateTime d;
+    size_t p = 0;
+    size_t q = 0;
+    int first = 0;
+    if (Digits(text, q, 4, 4, first) && q < text.size() && (text[q] == '/' || text[q] == '-')) {
+        char sep = text[q];
+        d.year = first;
+        p = q + 1;
+        if (!Digits(text, p, 1, 2, d.month) || p >= text.size() || text[p] != sep) {
+            return std::nullopt;
+        }
+        ++p;
+        if (!Digits(text, p, 1, 2, d.day)) return std::nullopt;
+        if (p < text.size()) {
+            if (text[p] != ' ' && text[p] != 'T') return std::nullopt;
+            ++p;
+            if (!TimeOfDay(text, p, d)) return std::nullopt;
+        }
+    } else if (!TimeOfDay(text, p, d)) {
+        return std::nullopt;
+    }
+    if (p != text.size() || !IsValidDateTime(d)) return std::nullopt;
+    return d;
+}
+
+Value ReadColumn(sqlite3_stmt* stmt, int i, ColumnKind kind) {
+    switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_NULL:
+            return Value::Null();
+        case SQLITE_INTEGER: {
+            sqlite3_int64 v = sqlite3_column_int64(stmt, i);
+            if (kind == ColumnKind::Money &&
+                v <= std::numeric_limits<int64_t>::max() / Currency::kScale &&
+                v >= std::numeric_limits<int64_t>::min() / Currency::kScale) {
+                return Value::FromCurrency(Currency::FromScaled(v * Currency::kScale));
+            }
+            if (kind == ColumnKind::SmallInt && v >= -32768 && v <= 32767) {
+                return Value::Integer(static_cast<int16_t>(v));
+            }
+            if (v >= std::numeric_limits<int32_t>::min() &&
+                v <= std::numeric_limits<int32_t>::max()) {
+                return Value::Long(static_cast<int32_t>(v));
+            }
+            return Value::Double(static_cast<double>(v));
+        }
+        case SQLITE_FLOAT: {
+            double v = sqlite3_column_double(stmt, i);
+            if (kind == ColumnKind::Money) {
+                try {
+                    return Value::FromCurrency(Currency::FromDouble(v));
+                } catch (const RuntimeError&) {
+                    // Outside the currency range: the number itself.
+                }
+            }
+            return Value::Double(v);
+        }
+        default: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            std::string_view bytes(text ? text : "",
+                                   static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+            if (kind == ColumnKind::DateTime) {
+                if (auto date = ParseDateText(bytes)) return Value::Date(*date);
+            }
+            return Value::String(FromUtf8(bytes));
+        }
+    }
+}
+
+}  // namespace rivo::ado

@@ -1,0 +1,28 @@
+// How the embedded engine turns SQLite column values into Values: INTEGER
+// to Long (Integer for a SMALLINT column), REAL to Double, TEXT to String,
+// NULL to Null; a column declared with DATE or TIME gives a Date parsed from
+// its text, one declared MONEY or DECIMAL gives Currency.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <string_view>
+
+#include "util/value.h"
+
+namespace rivo::ado {
+
+enum class ColumnKind : uint8_t { Plain, SmallInt, DateTime, Money };
+
+// The kind of a column from its declared type (nullptr for an expression).
+ColumnKind ColumnKindOf(const char* declaredType);
+
+// A date, a date and time or a time of day written as yyyy/mm/dd or
+// yyyy-mm-dd, optionally followed by a blank or "T" and hh:mm[:ss[.fff]].
+std::optional<DateTime> ParseDateText(std::string_view text);
+
+// The value of column `i` of the current row of `stmt`.
+Value ReadColumn(sqlite3_stmt* stmt, int i, ColumnKind kind);
+
+}  // namespace rivo::ado
