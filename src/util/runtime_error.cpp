@@ -18,6 +18,8 @@ std::u16string ErrorDescription(int32_t number) {
             return u"オーバーフローしました。";
         case kErrTypeMismatch:
             return u"型が一致しません。";
+        case kErrPathFileAccess:
+            return u"パス名が無効です。";
         case kErrPathNotFound:
             return u"パスが見つかりません。";
         case kErrObjectNotSet:

@@ -13,6 +13,7 @@ namespace rivo {
 // Fixed error numbers of the platform.
 inline constexpr int32_t kErrOverflow = 6;
 inline constexpr int32_t kErrTypeMismatch = 13;
+inline constexpr int32_t kErrPathFileAccess = 75;
 inline constexpr int32_t kErrPathNotFound = 76;
 inline constexpr int32_t kErrObjectNotSet = 91;
 inline constexpr int32_t kErrInvalidUseOfNull = 94;

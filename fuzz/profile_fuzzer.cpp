@@ -1,0 +1,68 @@
+// Fuzzes the profile function with arbitrary profile contents, section and
+// key names, defaults and buffer sizes: it must answer without crashing and
+// write exactly what it reports, NUL-terminated, inside the buffer.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "platform/profile.h"
+#include "util/cp932.h"
+
+using rivo::fuzz::Check;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    uint32_t bufferSize = in.ConsumeIntegralInRange<uint32_t>(0, 300);
+    bool listSections = in.ConsumeIntegralInRange<int>(0, 15) == 0;
+    bool listKeys = in.ConsumeIntegralInRange<int>(0, 15) == 0;
+    std::string section = in.ConsumeRandomLengthString(24);
+    std::string key = in.ConsumeRandomLengthString(24);
+    std::string def = in.ConsumeRandomLengthString(40);
+    std::string content = in.ConsumeRemainingBytesAsString();
+
+    constexpr size_t kGuard = 16;
+    std::vector<char> buffer(bufferSize + kGuard, '#');
+    uint32_t n = rivo::platform::ProfileStringFromContent(
+        content, listSections ? nullptr : section.c_str(), listKeys ? nullptr : key.c_str(),
+        def.c_str(), buffer.data(), bufferSize);
+
+    if (bufferSize == 0) {
+        Check(n == 0, "nothing is copied into an empty buffer");
+        for (char c : buffer) Check(c == '#', "an empty buffer is left alone");
+        return 0;
+    }
+    Check(n < bufferSize, "the answer fits the buffer less one byte");
+    Check(buffer[n] == '\0', "the answer is NUL-terminated");
+    size_t written = n + 1;
+    if (listSections || listKeys) {
+        // Each name of a list ends with a NUL, the list with one more.
+        if (n > 0) Check(buffer[n - 1] == '\0', "a list ends with two NULs");
+    } else {
+        Check(std::memchr(buffer.data(), '\0', n) == nullptr, "no NUL inside a value");
+        // The same read with ample room gives the whole answer; the short
+        // one is its longest prefix that fits without half a double-byte
+        // character.
+        std::vector<char> ample(content.size() + def.size() + 16, '#');
+        uint32_t whole = rivo::platform::ProfileStringFromContent(
+            content, section.c_str(), key.c_str(), def.c_str(), ample.data(),
+            static_cast<uint32_t>(ample.size()));
+        Check(whole < ample.size() - 1, "the ample buffer holds the whole answer");
+        Check(std::memcmp(ample.data(), buffer.data(), n) == 0, "the answer is a prefix");
+        size_t fit = 0;
+        while (fit < whole) {
+            size_t len =
+                rivo::IsCp932LeadByte(static_cast<unsigned char>(ample[fit])) && fit + 1 < whole
+                    ? 2
+                    : 1;
+            if (fit + len > bufferSize - 1) break;
+            fit += len;
+        }
+        Check(n == fit, "the answer is cut at the last whole character that fits");
+    }
+    for (size_t i = written; i < buffer.size(); ++i) {
+        Check(buffer[i] == '#', "the rest of the buffer is left as it was");
+    }
+    return 0;
+}

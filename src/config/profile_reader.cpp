@@ -1,0 +1,83 @@
+// Reading the host suite's profile files through the profile function. Each
+// read hands the function a blank-filled value buffer and a blank default,
+// so a missing file, section or key and a blank value all come back as the
+// empty text once the buffer is cleaned.
+#include "config/profile_reader.h"
+
+#include <string>
+
+#include "config/globals.h"
+#include "config/ini_paths.h"
+#include "platform/profile.h"
+#include "util/cp932.h"
+#include "util/runtime_error.h"
+#include "util/string_helpers.h"
+#include "util/text.h"
+
+namespace rivo {
+
+namespace {
+
+// The directory profiles are read from, chosen afresh for every read: the
+// logon-aware installation directory when it holds the installation
+// profile, else the Windows directory; always ending in a backslash.
+std::u16string ProfileDirectory() {
+    std::u16string dir = Check_IniFile() == kTrue ? Get_IniDir() : Get_WinDir();
+    if (dir.empty() || dir.back() != u'\\') dir += u'\\';
+    return dir;
+}
+
+// One call of the profile function with a value buffer of `size` blanks
+// and a default of `size` blanks; the buffer comes back cleaned.
+std::u16string ReadProfile(const std::u16string& section, const std::u16string& key,
+                           const std::u16string& file, int16_t size) {
+    std::string sectionBytes = ToCp932(section);
+    std::string keyBytes = ToCp932(key);
+    std::string fileBytes = ToCp932(file);
+    std::string defaultBytes(static_cast<size_t>(size), ' ');
+    std::string buffer(static_cast<size_t>(size), ' ');
+    buffer += '\0';
+    platform::GetPrivateProfileStringA(sectionBytes.c_str(), keyBytes.c_str(), defaultBytes.c_str(),
+                                       buffer.data(), static_cast<uint32_t>(buffer.size()),
+                                       fileBytes.c_str());
+    std::u16string findChr;
+    return Trim_Null(Value::String(FromCp932(buffer)), findChr, u" ");
+}
+
+bool IsBlankText(const std::u16string& s) {
+    return TrimBlanks(s).empty();
+}
+
+}  // namespace
+
+std::u16string Get_IniData(std::u16string KeyName) {
+    // A text with a backslash is already a file path.
+    if (KeyName.find(u'\\') != std::u16string::npos) return KeyName;
+
+    // A variant designator names that variant's profile in the profile
+    // directory; variant TRVC keeps its profile under TRVB's name.
+    std::u16string lower = AsciiLower(KeyName);
+    if (lower.find(u"trvc") != std::u16string::npos) return ProfileDirectory() + u"trvb.ini";
+    if (lower.find(u"trvb") != std::u16string::npos) return ProfileDirectory() + u"trvb.ini";
+    if (lower.find(u"trva") != std::u16string::npos) return ProfileDirectory() + u"trva.ini";
+
+    // A key name: anything from its first "." on is dropped.
+    if (KeyName.find(u'.') != std::u16string::npos) {
+        std::u16string rest;
+        Split_Str(KeyName, u".", KeyName, rest, 0);
+    }
+    return ReadProfile(u"CORVEL", KeyName, ProfileDirectory() + IniName, 250);
+}
+
+std::u16string Get_IniString(std::u16string IniFile, std::u16string Section, std::u16string KeyName,
+                             int16_t Size) {
+    if (IsBlankText(IniFile) || IsBlankText(Section) || IsBlankText(KeyName)) return u"";
+    // The buffer size Size + 1 is a 16-bit quantity.
+    if (Size == INT16_MAX) RaiseError(kErrOverflow);
+    // A negative size cannot form a buffer; nothing is read.
+    if (Size < 0) return u"";
+    std::u16string file = Get_IniData(IniFile);
+    return ReadProfile(Section, KeyName, file, Size);
+}
+
+}  // namespace rivo

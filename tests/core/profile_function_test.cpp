@@ -1,0 +1,160 @@
+// The profile function stand-in: byte-level answers for real profile files
+// under a temporary drive C.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/profile.h"
+#include "support/drive_c.h"
+#include "util/cp932.h"
+
+namespace rivo::platform {
+namespace {
+
+// Calls the profile function with a buffer of `size` bytes filled with '#'
+// (plus a guard area) and returns what it wrote up to its NUL; checks that
+// nothing beyond the NUL was touched.
+std::string Read(const std::string& file, const char* section, const char* key,
+                 const char* def = "dflt  ", uint32_t size = 64) {
+    std::string buffer(size + 16, '#');
+    uint32_t n = GetPrivateProfileStringA(section, key, def, buffer.data(), size, file.c_str());
+    if (size == 0) {
+        EXPECT_EQ(buffer, std::string(16, '#'));
+        return "";
+    }
+    size_t nul = buffer.find('\0');
+    EXPECT_NE(nul, std::string::npos);
+    EXPECT_EQ(n, nul);
+    EXPECT_LT(nul, size);
+    EXPECT_EQ(buffer.substr(nul + 1), std::string(buffer.size() - nul - 1, '#'));
+    return buffer.substr(0, nul);
+}
+
+TEST(ProfileFunction, AnswersLikeTheWindowsFunction) {
+    test::TempDriveC c;
+    c.WriteProfile("TAWIN/TRVA.ini",
+                   "[CORVEL]\r\n"
+                   "MsTori=POS01\r\n"
+                   "  MsKyak \t=\t POS02  \r\n"
+                   "Empty=\r\n"
+                   "Blank=   \r\n"
+                   "Quoted=\"  a b  \"\r\n"
+                   "Single='x'\r\n"
+                   "Unmatched=\"x'\r\n"
+                   "Eq=a=b\r\n"
+                   "NoEquals\r\n"
+                   "mstori=SECOND\r\n"
+                   "[ CORVEL2 ]\n"
+                   "Key=two\n"
+                   "[バージョン]\n"
+                   "VERSION=Version 2.16\n"
+                   "APLI=2019年09月06日\n"
+                   "[corvel]\n"
+                   "MsHonb=IGNORED\n"
+                   "[a]b]\n"
+                   "k=brackets\n"
+                   "[open\n"
+                   "k2=still in a]b\n"
+                   "[Last]\n"
+                   "NoNewline=end");
+    std::string f = "C:\\TAWIN\\TRVA.ini";
+    const std::string version = ToCp932(u"バージョン");
+    struct Case {
+        const char* section;
+        const char* key;
+        std::string expected;
+    } cases[] = {
+        {"CORVEL", "MsTori", "POS01"},
+        {"corvel", "MSTORI", "POS01"},  // first key of the name wins
+        {"  CORVEL\t", " MsTori ", "POS01"},
+        {"CORVEL", "MsKyak", "POS02"},
+        {"CORVEL", "Empty", ""},  // present but empty: not the default
+        {"CORVEL", "Blank", ""},
+        {"CORVEL", "Quoted", "  a b  "},
+        {"CORVEL", "Single", "x"},
+        {"CORVEL", "Unmatched", "\"x'"},
+        {"CORVEL", "Eq", "a=b"},
+        {"CORVEL", "NoEquals", "dflt"},
+        {"CORVEL", "MsHonb", "dflt"},  // a repeated section is not searched
+        {"CORVEL", "Missing", "dflt"},
+        {"CORVEL2", "Key", "two"},
+        {"Nowhere", "Key", "dflt"},
+        {"a]b", "k", "brackets"},
+        {"a]b", "k2", "still in a]b"},  // "[open" opens nothing
+        {"Last", "NoNewline", "end"},
+        {version.c_str(), "VERSION", "Version 2.16"},
+        {version.c_str(), "APLI", ToCp932(u"2019年09月06日")},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(Read(f, k.section, k.key), k.expected) << k.section << " / " << k.key;
+    }
+}
+
+TEST(ProfileFunction, CutsToTheBufferNeverInsideADoubleByteCharacter) {
+    test::TempDriveC c;
+    c.WriteProfile("TAWIN/TRVA.ini", "[S]\nA=abcdef\nJ=日本語\n");
+    std::string f = "C:\\TAWIN\\TRVA.ini";
+    EXPECT_EQ(Read(f, "S", "A", "", 4), "abc");
+    EXPECT_EQ(Read(f, "S", "A", "", 1), "");
+    EXPECT_EQ(Read(f, "S", "A", "", 0), "");
+    EXPECT_EQ(Read(f, "S", "J", "", 6), ToCp932(u"日本"));  // 5 bytes of room: 2 characters
+    EXPECT_EQ(Read(f, "S", "J", "", 7), ToCp932(u"日本語"));
+    EXPECT_EQ(Read(f, "S", "Missing", "default", 4), "def");
+}
+
+TEST(ProfileFunction, DefaultLosesTrailingBlanksOnly) {
+    test::TempDriveC c;
+    EXPECT_EQ(Read("C:\\none.ini", "S", "K", "  d e  "), "  d e");
+    EXPECT_EQ(Read("C:\\none.ini", "S", "K", std::string(250, ' ').c_str()), "");
+    EXPECT_EQ(Read("C:\\none.ini", "S", "K", nullptr), "");
+}
+
+TEST(ProfileFunction, FileNameWithoutPathIsInTheWindowsDirectory) {
+    test::TempDriveC c;
+    c.WriteProfile("Windows/win.ini", "[S]\nK=windows\n");
+    c.WriteProfile("win.ini", "[S]\nK=root\n");
+    EXPECT_EQ(Read("win.ini", "S", "K"), "windows");
+    EXPECT_EQ(Read("WIN.INI", "s", "k"), "windows");
+    EXPECT_EQ(Read("C:\\win.ini", "S", "K"), "root");
+    EXPECT_EQ(Read("", "S", "K"), "dflt");
+    EXPECT_EQ(Read("C:\\Windows", "S", "K"), "dflt");  // a folder is no profile
+}
+
+TEST(ProfileFunction, ToleratesAnyContent) {
+    test::TempDriveC c;
+    struct Case {
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"", "dflt"},
+        {"\xEF\xBB\xBF[S]\nK=\xE6\x97\xA5\n", ToCp932(u"日")},  // UTF-8 with its mark
+        {std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0\xE5\x65", 18), ToCp932(u"日")},  // UTF-16LE
+        {std::string("[S]\nK=ab\0cd\n", 12), "ab"},  // a NUL ends the value
+        {"[S]\nK=1\n[S]\nK=2\n", "1"},
+        {"[S]\nK=\x81", "\x81"},                 // a lone lead byte at the very end is kept whole
+        {"[S\x81]\nK=no\n[S]\nK=yes\n", "yes"},  // "]" as a trail byte closes nothing
+        {"\x00\x01\x02\xff\xfe\xfd", "dflt"},
+        {"[S]\r\r\nK=v\r\n", "v"},
+        {"[S]\nK=" + std::string(10 * 1024 * 1024, 'x'), std::string(63, 'x')},
+        {std::string(10 * 1024 * 1024, '[') + "\n[S]\nK=v", "v"},
+    };
+    for (const auto& k : cases) {
+        c.WriteBytes("p.ini", k.content);
+        EXPECT_EQ(Read("C:\\p.ini", "S", "K"), k.expected) << k.content.substr(0, 40);
+    }
+}
+
+TEST(ProfileFunction, ListsSectionsAndKeys) {
+    test::TempDriveC c;
+    c.WriteProfile("p.ini", "[A]\nx=1\ny=2\n[B]\n");
+    char buffer[32];
+    std::memset(buffer, '#', sizeof buffer);
+    uint32_t n = GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer, "C:\\p.ini");
+    EXPECT_EQ(std::string(buffer, n + 1), std::string("A\0B\0\0", 5));
+    n = GetPrivateProfileStringA("a", nullptr, "", buffer, sizeof buffer, "C:\\p.ini");
+    EXPECT_EQ(std::string(buffer, n + 1), std::string("x\0y\0\0", 5));
+}
+
+}  // namespace
+}  // namespace rivo::platform
