@@ -5,10 +5,10 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "db/ado/sql_translator.h"
+#include "fuzz_support.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
 
@@ -52,24 +52,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sql = rivo::ado::TranslateStatement(text, Catalog()).sql;
     } catch (const rivo::RuntimeError& e) {
         int32_t n = e.Number();
-        if (n != rivo::kErrProviderStatement && n != rivo::kErrProviderInvalidObject &&
-            n != rivo::kErrProviderConnection) {
-            std::abort();
-        }
-        if (e.Description().empty()) std::abort();
+        rivo::fuzz::Check(n == rivo::kErrProviderStatement ||
+                              n == rivo::kErrProviderInvalidObject ||
+                              n == rivo::kErrProviderConnection,
+                          "a refusal carries a provider error number");
+        rivo::fuzz::Check(!e.Description().empty(), "a refusal says why");
         return 0;
     }
     // Literals, quoted names and comments of the translation are closed.
-    if (sql.empty() || sql.find('\0') != std::string::npos) std::abort();
-    if (!sqlite3_complete((sql + "\n;").c_str())) std::abort();
+    rivo::fuzz::Check(!sql.empty() && sql.find('\0') == std::string::npos,
+                      "a translation is a non-empty text without NUL");
+    rivo::fuzz::Check(sqlite3_complete((sql + "\n;").c_str()) != 0,
+                      "a translation closes its literals, names and comments");
     // One statement only: when SQLite accepts it, nothing follows it.
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(Db(), sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) ==
         SQLITE_OK) {
-        if (tail && std::string(tail).find_first_not_of(" \t\r\n\v\f") != std::string::npos) {
-            std::abort();
-        }
+        rivo::fuzz::Check(
+            !tail || std::string(tail).find_first_not_of(" \t\r\n\v\f") == std::string::npos,
+            "a translation is one statement");
     }
     sqlite3_finalize(stmt);
     return 0;
