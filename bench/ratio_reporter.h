@@ -57,6 +57,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, Samples> samples_;  // by benchmark name
 };
 
+// Initializes Google Benchmark with the program's arguments, repetitions
+// interleaved in random order so that a burst of load on a shared machine
+// falls on both sides of a pair alike. False when an argument is unknown.
+bool InitializeBenchmarks(int argc, char** argv);
+
+// A count from the environment variable `name`, or `fallback` when unset.
+int CountFromEnvironment(const char* name, int fallback);
+
 // Median of samples (0 for none).
 double Median(std::vector<double> samples);
 // Spread of samples as "±x %" (relative standard deviation).

@@ -48,12 +48,6 @@ struct ScaleStore {
 
 ScaleStore* store = nullptr;
 
-int Repetitions(const char* variable, int fallback) {
-    const char* text = std::getenv(variable);
-    const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : fallback;
-}
-
 // --- The master updates ----------------------------------------------------
 
 using Job = void (*)(ado::ConnectionRef&, const std::u16string&);
@@ -210,16 +204,9 @@ void RegisterDataCheck(int16_t mode, int16_t mode1, int repetitions, int scanRep
 int main(int argc, char** argv) {
     using namespace rivo;
     using namespace rivo::bench;
-    // Repetitions run interleaved in random order, so that a burst of load
-    // on a shared machine falls on both sides alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    if (!InitializeBenchmarks(argc, argv)) return 1;
 
-    const int rows = Repetitions("RIVO_BENCH_ROWS", kLargeMasterRows);
+    const int rows = CountFromEnvironment("RIVO_BENCH_ROWS", kLargeMasterRows);
     BenchDriveC drive;
     ScaleStore scale;
     const auto built = std::chrono::steady_clock::now();
@@ -238,8 +225,8 @@ int main(int argc, char** argv) {
     scale.direct = std::make_unique<DirectConnection>(scale.folder, "MSKYAK");
     store = &scale;
 
-    const int jobReps = Repetitions("RIVO_BENCH_JOB_REPS", 5);
-    const int checkReps = Repetitions("RIVO_BENCH_REPS", 10);
+    const int jobReps = CountFromEnvironment("RIVO_BENCH_JOB_REPS", 5);
+    const int checkReps = CountFromEnvironment("RIVO_BENCH_REPS", 10);
     RegisterJob("TenJob", tax::TenJob, tax::TenJob_Statements, jobReps);
     RegisterJob("GijuJob", tax::GijuJob, tax::GijuJob_Statements, jobReps);
     for (int16_t mode1 = 0; mode1 <= 1; ++mode1) {
