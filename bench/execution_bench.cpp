@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
         ->Repetitions(CountFromEnvironment("RIVO_BENCH_REPS", 10));
 
     RatioReporter reporter(1.20);
+    reporter.AddPair("Execution, Yes to commit");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     EmitRows(reporter.Rows());
     fs::remove_all(store.pristine);

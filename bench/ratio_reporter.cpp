@@ -25,11 +25,6 @@ std::string FormatAmount(double value, const std::string& unit) {
     return Format("%.1f µs", value * 1e6);
 }
 
-bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() &&
-           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 }  // namespace
 
 bool InitializeBenchmarks(int argc, char** argv) {
@@ -99,8 +94,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
         const std::string& name = run.run_name.function_name;
-        auto [it, fresh] = samples_.try_emplace(name);
-        if (fresh) order_.push_back(name);
+        auto it = samples_.try_emplace(name).first;
         const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
         it->second.cpu.push_back(run.GetAdjustedCPUTime() / unit);
         it->second.wall.push_back(run.GetAdjustedRealTime() / unit);
@@ -109,12 +103,11 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 
 std::vector<RatioRow> RatioReporter::Rows() const {
     std::vector<RatioRow> rows;
-    for (const std::string& name : order_) {
-        if (!EndsWith(name, "/rivo")) continue;
-        const std::string pair = name.substr(0, name.size() - 5);
+    for (const std::string& pair : pairs_) {
+        auto found = samples_.find(pair + "/rivo");
         auto floor = samples_.find(pair + "/floor");
-        if (floor == samples_.end()) continue;
-        const Samples& rivo = samples_.at(name);
+        if (found == samples_.end() || floor == samples_.end()) continue;
+        const Samples& rivo = found->second;
         RatioRow row;
         row.name = pair;
         row.rivo = Median(rivo.cpu);

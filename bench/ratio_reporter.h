@@ -43,13 +43,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // `goal` is the ratio every pair of this program must stay within.
     explicit RatioReporter(double goal) : goal_(goal) {}
 
+    // Names a pair; the table lists the pairs in the order named.
+    void AddPair(const std::string& name) { pairs_.push_back(name); }
     void ReportRuns(const std::vector<Run>& runs) override;
-    // The rows of every complete pair, in the order the pairs were first seen.
+    // The rows of every named pair that ran on both sides.
     std::vector<RatioRow> Rows() const;
 
   private:
     double goal_;
-    std::vector<std::string> order_;
+    std::vector<std::string> pairs_;
     struct Samples {
         std::vector<double> cpu;   // seconds
         std::vector<double> wall;  // seconds

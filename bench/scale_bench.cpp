@@ -44,6 +44,7 @@ struct ScaleStore {
     std::filesystem::path folder;
     ado::ConnectionRef cn;  // MainCn: the customer database, MSTORI attached
     std::unique_ptr<DirectConnection> direct;
+    std::vector<std::string> pairs;  // in the order of the table
 };
 
 ScaleStore* store = nullptr;
@@ -111,6 +112,7 @@ void RegisterJob(const char* name, Job job,
                 sql2.c_str());
     CheckSameChanges(name, s, sql1, sql2);
     const std::string base = name;
+    store->pairs.push_back(base);
     benchmark::RegisterBenchmark((base + "/rivo").c_str(), RivoJob, job)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond)
@@ -176,6 +178,8 @@ void RegisterDataCheck(int16_t mode, int16_t mode1, int repetitions, int scanRep
         std::fprintf(stderr, "%s: the two sides disagree\n", base.c_str());
         std::exit(2);
     }
+    store->pairs.push_back(base);
+    store->pairs.push_back(base + ", all rows");
     benchmark::RegisterBenchmark((base + "/rivo").c_str(), RivoDataCheck, mode, mode1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond)
@@ -235,6 +239,7 @@ int main(int argc, char** argv) {
     }
 
     RatioReporter reporter(1.10);
+    for (const std::string& pair : scale.pairs) reporter.AddPair(pair);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     EmitRows(reporter.Rows());
     scale.direct.reset();
