@@ -1,13 +1,14 @@
-// rivo: the program. Loads the window frm_RIVO and runs it.
+// rivo: switches a salon store's consumption-tax settings. The program is its
+// window: starting it loads frm_RIVO, whose load step is the whole start-up.
+// It reads no command line. Exit status: 0 after completion, the exit button
+// or closing the window; 3 when start-up refuses; 1 after a reported
+// run-time error.
 #include <QApplication>
 
-#include "ui/qt/qt_style.h"
-#include "ui/qt/qt_window.h"
+#include "ui/qt/qt_app.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    rivo::qt::InstallFontSubstitutions();
-    rivo::qt::QtWindow window;
-    window.show();
-    return app.exec();
+    rivo::qt::PrepareApplication(app);
+    return rivo::qt::RunProgram(app);
 }
