@@ -10,7 +10,9 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,7 +107,14 @@ class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override { demo::MakeDemoStore(drive_.Root()); }
     int Run(const std::string& scenario) {
-        return RunInChild(scenario, {{"RIVO_DRIVE_C", drive_.Root()}, {"RIVO_LOCK_FILE", Lock()}});
+        return RunInChild(scenario, {{"RIVO_DRIVE_C", drive_.Root()}, {"RIVO_LOCK_FILE", Lock()}},
+                          StderrFile());
+    }
+    // What the child wrote to standard error (a hidden name on its drive C).
+    std::string StderrFile() const { return drive_.Root() + "/.stderr"; }
+    std::string Stderr() const {
+        std::ifstream in(StderrFile(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // A lock of this test's own (a hidden name on its drive C), so tests
     // running side by side are not each other's previous instance.
@@ -161,34 +170,41 @@ TEST_F(EndToEnd, StartUpRefusalsAndErrorsEndWithTheirStatus) {
         const char* what;
         std::function<void(const rivo::test::TempDriveC&)> spoil;
         int status;
+        const char* report;  // the run-time error report on standard error
     };
     const std::vector<Case> cases{
         {"no installation",
-         [](const auto& drive) { std::filesystem::remove_all(drive.Path("TRVAH")); }, kExitRefused},
+         [](const auto& drive) { std::filesystem::remove_all(drive.Path("TRVAH")); }, kExitRefused,
+         ""},
         {"headquarters",
          [](const auto& drive) {
              rivo::test::ExecSqliteFile(drive.Path("MSSQL/POS01/MSHONB.db"),
                                         store_schema::kMshonbTables);
          },
-         kExitRefused},
+         kExitRefused, ""},
         {"host too old",
          [](const auto& drive) {
              drive.WriteProfile("TRVAH/VERSION.ini",
                                 "[バージョン]\r\nVERSION=Version 2.15\r\nAPLI=2019年09月06日\r\n");
          },
-         kExitRefused},
+         kExitRefused, ""},
         {"store master missing",
          [](const auto& drive) {
              rivo::test::ExecSqliteFile(drive.Path("MSSQL/POS01/MSTORI.db"), "DROP TABLE MTMISE");
          },
-         kExitRuntimeError},
+         kExitRuntimeError, "実行時エラー '-2147217865 (80040e37)':"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         demo::MakeDemoStore(drive_.Root());
         c.spoil(drive_);
         EXPECT_EQ(Run("answer-ok"), c.status);
-        if (c.status != kExitRuntimeError) ExpectUnchanged();
+        if (c.status == kExitRuntimeError) {
+            EXPECT_NE(Stderr().find(c.report), std::string::npos) << Stderr();
+        } else {
+            EXPECT_EQ(Stderr().find("実行時エラー"), std::string::npos) << Stderr();
+            ExpectUnchanged();
+        }
     }
 }
 
