@@ -32,6 +32,8 @@ class Db {
             Fail("open " + path);
         }
         sqlite3_busy_timeout(db_, 2000);
+        // Test files need no durability; skipping the syncs keeps set-up fast.
+        sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     }
     ~Db() { sqlite3_close(db_); }
     Db(const Db&) = delete;
