@@ -22,6 +22,7 @@
 #include "qt/child_process.h"
 #include "store_schema.h"
 #include "support/drive_c.h"
+#include "support/scoped_env.h"
 #include "support/sqlite_file.h"
 #include "ui/qt/qt_app.h"
 #include "ui/qt/qt_shell.h"
@@ -153,11 +154,13 @@ TEST_F(EndToEnd, ClosingTheWindowOrTheExitButtonEndNormallyWithNothingChanged) {
 
 TEST_F(EndToEnd, SecondInstanceEndsSilentlyWithStatusThree) {
     const std::string lock = Lock();
-    setenv("RIVO_LOCK_FILE", lock.c_str(), 1);
-    ASSERT_TRUE(platform::AcquireSingleInstance());
-    const int status = Run("change-both-yes");
-    platform::ReleaseSingleInstance();
-    unsetenv("RIVO_LOCK_FILE");
+    int status = -1;
+    {
+        rivo::test::ScopedEnv env("RIVO_LOCK_FILE", lock.c_str());
+        ASSERT_TRUE(platform::AcquireSingleInstance());
+        status = Run("change-both-yes");
+        platform::ReleaseSingleInstance();
+    }
     EXPECT_EQ(status, kExitRefused);
     ExpectUnchanged();
 }

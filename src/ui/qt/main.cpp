@@ -4,11 +4,21 @@
 // or closing the window; 3 when start-up refuses; 1 after a reported
 // run-time error.
 #include <QApplication>
+#include <cstdio>
+#include <exception>
 
+#include "platform/shell.h"
 #include "ui/qt/qt_app.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     rivo::qt::PrepareApplication(app);
-    return rivo::qt::RunProgram(app);
+    try {
+        return rivo::qt::RunProgram(app);
+    } catch (const std::exception& e) {
+        // The window reports the system's own run-time errors itself; this is
+        // the last stop for anything else (out of memory, say).
+        std::fprintf(stderr, "rivo: %s\n", e.what());
+        return rivo::kExitRuntimeError;
+    }
 }
