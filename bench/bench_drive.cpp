@@ -1,7 +1,9 @@
 // Temporary drive C folders for the benchmarks.
 #include "bench_drive.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -35,13 +37,27 @@ fs::path BenchDriveC::ServerFolder(const std::string& server) const {
     return root_ / "MSSQL" / server;
 }
 
+namespace {
+
+// Flushes a file or folder to the disk.
+void SyncPath(const fs::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
 void CopyFolder(const fs::path& from, const fs::path& to) {
     fs::create_directories(to);
     for (const auto& entry : fs::directory_iterator(from)) {
         if (!entry.is_regular_file()) continue;
-        fs::copy_file(entry.path(), to / entry.path().filename(),
-                      fs::copy_options::overwrite_existing);
+        const fs::path target = to / entry.path().filename();
+        fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+        SyncPath(target);
     }
+    SyncPath(to);
 }
 
 void UseServer(const std::string& server) {

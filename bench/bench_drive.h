@@ -24,7 +24,9 @@ class BenchDriveC {
 };
 
 // Copies every file of folder `from` over the same names in `to` (created
-// when missing): a fresh copy of a server's databases.
+// when missing): a fresh copy of a server's databases. The copies are
+// flushed to the disk before it returns, so that a timed commit afterwards
+// does not also write out the copy.
 void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Points the six server values at `server` and sets the fixed login, as

@@ -109,6 +109,7 @@ void FloorExecution(benchmark::State& state, FloorStatements statements) {
         CopyFolder(live->pristine, live->server);
         {
             DirectConnection db(live->server, "MSKYAK");
+            SettleBeforeTiming();
             state.ResumeTiming();
             RunFloor(db, statements);
             state.PauseTiming();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -37,6 +38,16 @@ class NullView : public View {
     float top_ = 0;
 };
 
+// Lets both sides of a pair start their timed part alike, whatever work
+// their untimed preparation did: what that work left to write (copies, file
+// times) is written out first, so that a timed commit writes only its own
+// changes, and a short sleep follows, because on a machine shared with other
+// work the scheduler preempts a process soon after it has used its share.
+inline void SettleBeforeTiming() {
+    sync();
+    usleep(10000);
+}
+
 class TimingShell : public Shell {
   public:
     // While `timer` is set, the Yes answer resumes it and the next message
@@ -47,7 +58,10 @@ class TimingShell : public Shell {
                      const std::u16string&) override {
         messages.push_back(text);
         if (buttons == MsgButtons::YesNo) {
-            if (timer_) timer_->ResumeTiming();
+            if (timer_) {
+                SettleBeforeTiming();
+                timer_->ResumeTiming();
+            }
             timing_ = true;
             return MsgAnswer::Yes;
         }

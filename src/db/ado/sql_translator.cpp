@@ -53,6 +53,9 @@ class Lexer {
 
     std::vector<Token> All() {
         std::vector<Token> tokens;
+        // Tokens alternate with blanks: about one in two characters at most
+        // for the statements the system issues, so the list rarely grows.
+        tokens.reserve(s_.size() / 2 + 2);
         for (;;) {
             tokens.push_back(Next());
             if (tokens.back().kind == Kind::End) return tokens;
@@ -280,15 +283,34 @@ class Translator {
   private:
     enum class Last { None, Blank, WordLike, Operator, Dot };
 
-    void Emit(Last kind, std::string_view text) {
+    void Separate(Last kind) {
         // Keep SQLite's reading of the token stream the same as ours: two
         // words or two operators never run together.
         if ((kind == Last::WordLike && last_ == Last::WordLike) ||
             (kind == Last::Operator && last_ == Last::Operator)) {
             out_.sql += ' ';
         }
-        out_.sql += text;
         last_ = kind;
+    }
+
+    void Emit(Last kind, std::string_view text) {
+        Separate(kind);
+        out_.sql += text;
+    }
+
+    // Emits a token's own text; plain ASCII (nearly every token) is copied
+    // straight into the output without a converted copy of its own.
+    void EmitText(Last kind, std::u16string_view text) {
+        for (char16_t c : text) {
+            if (c >= 0x80) {
+                Emit(kind, ToUtf8(text));
+                return;
+            }
+        }
+        Separate(kind);
+        const size_t at = out_.sql.size();
+        out_.sql.resize(at + text.size());
+        for (size_t k = 0; k < text.size(); ++k) out_.sql[at + k] = static_cast<char>(text[k]);
     }
 
     size_t Step(size_t i) {
@@ -306,7 +328,7 @@ class Translator {
                 return tokens_.size() - 1;
             case Kind::String:
             case Kind::Number:
-                Emit(Last::WordLike, ToUtf8(t.text));
+                EmitText(Last::WordLike, t.text);
                 return i + 1;
             case Kind::Variable:
                 if (EqualsIgnoreAsciiCase(t.text, u"@@version")) {
@@ -315,7 +337,7 @@ class Translator {
                 }
                 Refuse(u"変数 '" + t.text + u"' は使えません。");
             case Kind::Operator:
-                Emit(Last::Operator, ToUtf8(t.text));
+                EmitText(Last::Operator, t.text);
                 return i + 1;
             case Kind::Dot:
                 Refuse(u"'.' の前に名前がありません。");
@@ -337,9 +359,7 @@ class Translator {
                 if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'_')) plain = false;
             }
             if (plain) {
-                if (last_ == Last::WordLike) out_.sql += ' ';
-                for (char16_t c : t.text) out_.sql += static_cast<char>(c);
-                last_ = Last::WordLike;
+                EmitText(Last::WordLike, t.text);
                 return;
             }
         }
