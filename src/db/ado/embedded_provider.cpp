@@ -124,10 +124,28 @@ int Run(sqlite3* db, const std::string& sql) {
 // transaction control; a table of another database only when the statement
 // named it with its database.
 struct AuthorizerContext {
-    const std::vector<TableReference>* tables = nullptr;
+    // The tables the statement named with their database, as SQLite reports
+    // them to the authorizer: UTF-8 schema and table names.
+    std::vector<std::pair<std::string, std::string>> named;
     std::u16string deniedTable;
     bool deniedAction = false;
 };
+
+// Equal without regard to ASCII letter case, byte by byte: for UTF-8 texts
+// the same answer as EqualsIgnoreAsciiCase on their UTF-16 forms. The
+// authorizer runs for every column a statement reads, so it compares in
+// place instead of building lowered copies.
+bool SameNameUtf8(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
 
 int Authorize(void* data, int action, const char* a3, const char* /*a4*/, const char* schema,
               const char* trigger) {
@@ -142,16 +160,13 @@ int Authorize(void* data, int action, const char* a3, const char* /*a4*/, const 
         case SQLITE_INSERT:
         case SQLITE_DELETE: {
             if (trigger || !schema || !a3) return SQLITE_OK;
-            std::string db = AsciiLower(std::string_view(schema));
-            if (db == "main" || db == "temp") return SQLITE_OK;
-            std::u16string table = FromUtf8(a3);
-            for (const TableReference& ref : *context->tables) {
-                if (AsciiLower(std::string_view(ref.schema)) == db &&
-                    EqualsIgnoreAsciiCase(ref.table, table)) {
+            if (SameNameUtf8(schema, "main") || SameNameUtf8(schema, "temp")) return SQLITE_OK;
+            for (const auto& [namedSchema, namedTable] : context->named) {
+                if (SameNameUtf8(namedSchema, schema) && SameNameUtf8(namedTable, a3)) {
                     return SQLITE_OK;
                 }
             }
-            context->deniedTable = table;
+            context->deniedTable = FromUtf8(a3);
             return SQLITE_DENY;
         }
         default:
@@ -283,7 +298,10 @@ class EmbeddedProvider final : public Provider {
         sqlite3* db = Db();
         TranslatedStatement translated = TranslateStatement(text, catalog_);
         AuthorizerContext context;
-        context.tables = &translated.tables;
+        context.named.reserve(translated.tables.size());
+        for (const TableReference& ref : translated.tables) {
+            context.named.emplace_back(ref.schema, ToUtf8(ref.table));
+        }
         sqlite3_set_authorizer(db, Authorize, &context);
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;

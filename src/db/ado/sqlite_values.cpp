@@ -11,8 +11,22 @@ namespace rivo::ado {
 
 namespace {
 
-bool Contains(const std::string& haystack, const char* needle) {
-    return haystack.find(needle) != std::string::npos;
+// Whether `needle` (lower case) occurs in `haystack` without regard to
+// ASCII letter case. Declared types are looked at for every column of every
+// result, so no lowered copy is made.
+bool Contains(std::string_view haystack, std::string_view needle) {
+    if (needle.size() > haystack.size()) return false;
+    for (size_t at = 0; at + needle.size() <= haystack.size(); ++at) {
+        size_t k = 0;
+        while (k < needle.size()) {
+            char c = haystack[at + k];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+            if (c != needle[k]) break;
+            ++k;
+        }
+        if (k == needle.size()) return true;
+    }
+    return false;
 }
 
 // Reads 1..maxDigits decimal digits at text[p]; advances p.
@@ -46,7 +60,7 @@ bool TimeOfDay(std::string_view text, size_t& p, DateTime& d) {
 
 ColumnKind ColumnKindOf(const char* declaredType) {
     if (!declaredType) return ColumnKind::Plain;
-    std::string type = AsciiLower(std::string_view(declaredType));
+    std::string_view type(declaredType);
     if (Contains(type, "date") || Contains(type, "time")) return ColumnKind::DateTime;
     if (Contains(type, "money") || Contains(type, "decimal")) return ColumnKind::Money;
     if (Contains(type, "smallint")) return ColumnKind::SmallInt;
