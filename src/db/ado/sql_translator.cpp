@@ -399,10 +399,15 @@ class Translator {
             }
             star = true;
         }
-        std::u16string original(
-            text_.substr(tokens_[i].begin, tokens_[j - 1].end - tokens_[i].begin));
+        // The name as the statement wrote it, for messages and the table list:
+        // built only when needed, as an alias.column name needs none.
+        const size_t nameBegin = tokens_[i].begin;
+        const size_t nameEnd = tokens_[j - 1].end;
+        auto original = [&] {
+            return std::u16string(text_.substr(nameBegin, nameEnd - nameBegin));
+        };
         if (parts.back() == nullptr || parts.front() == nullptr) {
-            Refuse(u"名前 '" + original + u"' が正しくありません。");
+            Refuse(u"名前 '" + original() + u"' が正しくありません。");
         }
         auto isPart = [&](size_t k, std::u16string_view word) {
             return parts[k] != nullptr && EqualsIgnoreAsciiCase(parts[k]->text, word);
@@ -410,7 +415,7 @@ class Translator {
         auto isDbo = [&](size_t k) { return parts[k] == nullptr || isPart(k, u"dbo"); };
         for (size_t k = 1; k + 1 < parts.size(); ++k) {
             if (parts[k] == nullptr && k != 1)
-                Refuse(u"名前 '" + original + u"' が正しくありません。");
+                Refuse(u"名前 '" + original() + u"' が正しくありません。");
         }
 
         switch (parts.size()) {
@@ -420,36 +425,38 @@ class Translator {
             case 2:
                 if (isPart(0, u"sys")) {
                     if (!isPart(1, u"database_files")) {
-                        Refuse(u"カタログ '" + original + u"' はサポートされていません。");
+                        Refuse(u"カタログ '" + original() + u"' はサポートされていません。");
                     }
                     EmitDatabaseFiles(catalog_.databases.front());
                 } else if (isPart(0, u"dbo")) {
-                    EmitTable("main", *parts[1], original);
+                    EmitTable("main", *parts[1], original());
                 } else {
-                    Emit(Last::WordLike, PartText(*parts[0]) + "." + PartText(*parts[1]));
+                    EmitPart(*parts[0]);
+                    Emit(Last::Dot, ".");
+                    EmitPart(*parts[1]);
                 }
                 break;
             case 3:
                 if (isDbo(1) && isPart(0, u"master") && isPart(2, u"sysdatabases")) {
                     Emit(Last::WordLike, std::string("temp.") + kCatalogSysdatabases);
                 } else if (isDbo(1)) {
-                    EmitTable(Resolve(parts[0]->text, original).schema, *parts[2], original);
+                    EmitTable(Resolve(parts[0]->text, original()).schema, *parts[2], original());
                 } else if (isPart(1, u"sys") && isPart(2, u"database_files")) {
-                    EmitDatabaseFiles(Resolve(parts[0]->text, original));
+                    EmitDatabaseFiles(Resolve(parts[0]->text, original()));
                 } else {
-                    Refuse(u"名前 '" + original + u"' のスキーマはサポートされていません。");
+                    Refuse(u"名前 '" + original() + u"' のスキーマはサポートされていません。");
                 }
                 break;
             case 4:
                 if (!isDbo(1)) {
-                    Refuse(u"名前 '" + original + u"' のスキーマはサポートされていません。");
+                    Refuse(u"名前 '" + original() + u"' のスキーマはサポートされていません。");
                 }
-                EmitTable(Resolve(parts[0]->text, original).schema, *parts[2], original);
+                EmitTable(Resolve(parts[0]->text, original()).schema, *parts[2], original());
                 Emit(Last::Dot, ".");
                 Emit(Last::WordLike, PartText(*parts[3]));
                 break;
             default:
-                Refuse(u"名前 '" + original + u"' は部分が多すぎます。");
+                Refuse(u"名前 '" + original() + u"' は部分が多すぎます。");
         }
         if (star) {
             Emit(Last::Dot, ".");
