@@ -10,7 +10,11 @@
 //
 // Copying the databases, loading the window and opening the floor's
 // connection happen outside the timed part, as the window's connection is
-// opened at start-up.
+// opened at start-up. Each pair runs twice: settled (what the preparation
+// left to write is on the disk and the process has slept a moment, as after
+// a person reads the question) and back to back (the timed part follows the
+// preparation at once, with warm caches; on a busy machine the side with
+// the longer preparation is then preempted more often in its timed part).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -51,7 +55,7 @@ std::string StoreRow() {
 
 // Runs the window's execute button once; the timer runs only while the
 // shell lets it. Returns the exit status and the messages shown.
-int RunExecution(benchmark::State* timer, std::vector<std::u16string>* messages) {
+int RunExecution(benchmark::State* timer, bool settle, std::vector<std::u16string>* messages) {
     CopyFolder(live->pristine, live->server);
     ResetConfigGlobals();
     ResetTaxGlobals();
@@ -63,7 +67,7 @@ int RunExecution(benchmark::State* timer, std::vector<std::u16string>* messages)
         form.RunLoad();
         form.RunClick({u"SSCommand2", 1});
         form.RunClick({u"SSCommand3", 1});
-        shell.SetTimer(timer);
+        shell.SetTimer(timer, settle);
         form.RunClick({u"SSCommand4", kNoIndex});
     } catch (const ProcessExit& e) {
         status = e.status;
@@ -72,10 +76,10 @@ int RunExecution(benchmark::State* timer, std::vector<std::u16string>* messages)
     return status;
 }
 
-void RivoExecution(benchmark::State& state) {
+void RivoExecution(benchmark::State& state, bool settle) {
     for (auto _ : state) {
         state.PauseTiming();
-        const int status = RunExecution(&state, nullptr);
+        const int status = RunExecution(&state, settle, nullptr);
         if (status != kExitNormal) {
             state.SkipWithError("the change did not complete");
             state.ResumeTiming();
@@ -103,13 +107,13 @@ void RunFloor(const DirectConnection& db, const FloorStatements& s) {
     db.Exec("COMMIT");
 }
 
-void FloorExecution(benchmark::State& state, FloorStatements statements) {
+void FloorExecution(benchmark::State& state, FloorStatements statements, bool settle) {
     for (auto _ : state) {
         state.PauseTiming();
         CopyFolder(live->pristine, live->server);
         {
             DirectConnection db(live->server, "MSKYAK");
-            SettleBeforeTiming();
+            if (settle) SettleBeforeTiming();
             state.ResumeTiming();
             RunFloor(db, statements);
             state.PauseTiming();
@@ -136,7 +140,7 @@ int main(int argc, char** argv) {
 
     // One run of each side first: both must leave the same store row.
     std::vector<std::u16string> messages;
-    const int status = RunExecution(nullptr, &messages);
+    const int status = RunExecution(nullptr, false, &messages);
     const std::string rivoRow = StoreRow();
     std::printf("rivo: exit status %d, messages:", status);
     for (const auto& m : messages) std::printf(" [%s]", ToUtf8(m).c_str());
@@ -166,17 +170,27 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    benchmark::RegisterBenchmark("Execution, Yes to commit/rivo", RivoExecution)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Repetitions(CountFromEnvironment("RIVO_BENCH_REPS", 10));
-    benchmark::RegisterBenchmark("Execution, Yes to commit/floor", FloorExecution, statements)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Repetitions(CountFromEnvironment("RIVO_BENCH_REPS", 10));
+    // Settled: each timed part starts as after a person's answer, with the
+    // preparation's writes on the disk and the process freshly scheduled.
+    // Back to back: the timed parts follow their preparation at once, warm.
+    const int reps = CountFromEnvironment("RIVO_BENCH_REPS", 15);
+    const char* settled = "Execution, Yes to commit";
+    const char* warm = "Execution, Yes to commit, back to back";
+    for (bool settle : {true, false}) {
+        const std::string name = settle ? settled : warm;
+        benchmark::RegisterBenchmark((name + "/rivo").c_str(), RivoExecution, settle)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(reps);
+        benchmark::RegisterBenchmark((name + "/floor").c_str(), FloorExecution, statements, settle)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(reps);
+    }
 
     RatioReporter reporter(1.20);
-    reporter.AddPair("Execution, Yes to commit");
+    reporter.AddPair(settled);
+    reporter.AddPair(warm);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     EmitRows(reporter.Rows());
     fs::remove_all(store.pristine);

@@ -50,16 +50,19 @@ inline void SettleBeforeTiming() {
 
 class TimingShell : public Shell {
   public:
-    // While `timer` is set, the Yes answer resumes it and the next message
-    // box pauses it.
-    void SetTimer(benchmark::State* timer) { timer_ = timer; }
+    // While `timer` is set, the Yes answer resumes it (after settling, when
+    // `settle` is set) and the next message box pauses it.
+    void SetTimer(benchmark::State* timer, bool settle) {
+        timer_ = timer;
+        settle_ = settle;
+    }
 
     MsgAnswer MsgBox(const std::u16string& text, MsgButtons buttons, MsgIcon,
                      const std::u16string&) override {
         messages.push_back(text);
         if (buttons == MsgButtons::YesNo) {
             if (timer_) {
-                SettleBeforeTiming();
+                if (settle_) SettleBeforeTiming();
                 timer_->ResumeTiming();
             }
             timing_ = true;
@@ -88,6 +91,7 @@ class TimingShell : public Shell {
 
   private:
     benchmark::State* timer_ = nullptr;
+    bool settle_ = false;
     bool timing_ = false;
 };
 

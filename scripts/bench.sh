@@ -6,7 +6,7 @@
 # machine it ran on. The programs' own output is kept in build-bench/bench-logs.
 #
 # Counts can be changed through the environment: RIVO_BENCH_REPS
-# (repetitions of the short benchmarks, 10), RIVO_BENCH_JOB_REPS (of the
+# (repetitions of the short benchmarks, 10; 15 for the execution), RIVO_BENCH_JOB_REPS (of the
 # 1,000,000-row ones, 5), RIVO_BENCH_STARTUP_RUNS (process starts of each
 # window, 30), RIVO_BENCH_ROWS (rows of each large master, 1000000).
 set -euo pipefail
