@@ -6,9 +6,10 @@
 # machine it ran on. The programs' own output is kept in build-bench/bench-logs.
 #
 # Counts can be changed through the environment: RIVO_BENCH_REPS
-# (repetitions of the short benchmarks, 10; 15 for the execution), RIVO_BENCH_JOB_REPS (of the
-# 1,000,000-row ones, 5), RIVO_BENCH_STARTUP_RUNS (process starts of each
-# window, 30), RIVO_BENCH_ROWS (rows of each large master, 1000000).
+# (repetitions of the short benchmarks, 10; of the execution, 15),
+# RIVO_BENCH_JOB_REPS (of the 1,000,000-row ones, 5), RIVO_BENCH_STARTUP_RUNS
+# (process starts of each window, 30), RIVO_BENCH_ROWS (rows of each large
+# master, 1000000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
