@@ -2,6 +2,7 @@
 // rewriting of names that SQLite cannot reach by themselves.
 #include "db/ado/sql_translator.h"
 
+#include <deque>
 #include <optional>
 
 #include "util/runtime_error.h"
@@ -40,16 +41,19 @@ bool IsIdentPart(char16_t c) {
 
 enum class Kind { Word, Quoted, String, Number, Variable, Operator, Dot, Semicolon, Blank, End };
 
+// A token's text points into the statement, into a fixed literal, or, for
+// a quoted name whose closing quotes were doubled, into the lexer's `owned`
+// list, which lives as long as the tokens.
 struct Token {
     Kind kind = Kind::End;
     size_t begin = 0;
     size_t end = 0;
-    std::u16string text;  // identifier value, literal as written, or operator as emitted
+    std::u16string_view text;  // identifier value, literal as written, or operator as emitted
 };
 
 class Lexer {
   public:
-    explicit Lexer(std::u16string_view s) : s_(s) {}
+    Lexer(std::u16string_view s, std::deque<std::u16string>& owned) : s_(s), owned_(owned) {}
 
     std::vector<Token> All() {
         std::vector<Token> tokens;
@@ -66,12 +70,12 @@ class Lexer {
     char16_t At(size_t i) const { return i < s_.size() ? s_[i] : u'\0'; }
     bool More(size_t i) const { return i < s_.size(); }
 
-    Token Make(Kind kind, size_t begin, std::u16string text) {
+    Token Make(Kind kind, size_t begin, std::u16string_view text) {
         Token t;
         t.kind = kind;
         t.begin = begin;
         t.end = p_;
-        t.text = std::move(text);
+        t.text = text;
         return t;
     }
 
@@ -91,12 +95,12 @@ class Lexer {
             ++p_;
             if (At(p_) == u'@') ++p_;
             while (More(p_) && IsIdentPart(s_[p_])) ++p_;
-            return Make(Kind::Variable, begin, std::u16string(s_.substr(begin, p_ - begin)));
+            return Make(Kind::Variable, begin, s_.substr(begin, p_ - begin));
         }
         if (c == u'#') Refuse(u"一時テーブル (#) は使えません。");
         if (IsIdentStart(c)) {
             while (More(p_) && IsIdentPart(s_[p_])) ++p_;
-            return Make(Kind::Word, begin, std::u16string(s_.substr(begin, p_ - begin)));
+            return Make(Kind::Word, begin, s_.substr(begin, p_ - begin));
         }
         if (IsDigit(c) || (c == u'.' && IsDigit(At(p_ + 1)))) return Number(begin);
         ++p_;
@@ -107,8 +111,8 @@ class Lexer {
                 return Make(Kind::Semicolon, begin, u";");
             case u'<':
                 if (At(p_) == u'>' || At(p_) == u'=') {
-                    std::u16string op{c, s_[p_++]};
-                    return Make(Kind::Operator, begin, op);
+                    ++p_;
+                    return Make(Kind::Operator, begin, s_.substr(begin, 2));
                 }
                 return Make(Kind::Operator, begin, u"<");
             case u'>':
@@ -145,7 +149,7 @@ class Lexer {
             case u'|':
             case u'^':
             case u'~':
-                return Make(Kind::Operator, begin, std::u16string(1, c));
+                return Make(Kind::Operator, begin, s_.substr(begin, 1));
             default:
                 break;
         }
@@ -194,7 +198,7 @@ class Lexer {
                 break;
             }
         }
-        return Make(Kind::String, begin, std::u16string(s_.substr(quote, p_ - quote)));
+        return Make(Kind::String, begin, s_.substr(quote, p_ - quote));
     }
 
     Token QuotedIdentifier(size_t begin, char16_t close) {
@@ -215,7 +219,8 @@ class Lexer {
             name += c;
         }
         if (name.empty()) Refuse(u"長さ 0 の名前は使えません。");
-        return Make(Kind::Quoted, begin, std::move(name));
+        owned_.push_back(std::move(name));
+        return Make(Kind::Quoted, begin, owned_.back());
     }
 
     Token Number(size_t begin) {
@@ -232,10 +237,11 @@ class Lexer {
                 while (IsDigit(At(p_))) ++p_;
             }
         }
-        return Make(Kind::Number, begin, std::u16string(s_.substr(begin, p_ - begin)));
+        return Make(Kind::Number, begin, s_.substr(begin, p_ - begin));
     }
 
     std::u16string_view s_;
+    std::deque<std::u16string>& owned_;
     size_t p_ = 0;
 };
 
@@ -266,7 +272,7 @@ class Translator {
         : text_(text), catalog_(catalog) {}
 
     TranslatedStatement Run() {
-        tokens_ = Lexer(text_).All();
+        tokens_ = Lexer(text_, owned_).All();
         size_t first = 0;
         while (tokens_[first].kind == Kind::Blank) ++first;
         if (tokens_[first].kind == Kind::End) Refuse(u"SQL 文が空です。");
@@ -335,7 +341,7 @@ class Translator {
                     Emit(Last::WordLike, SqlQuote(catalog_.versionText));
                     return i + 1;
                 }
-                Refuse(u"変数 '" + t.text + u"' は使えません。");
+                Refuse(u"変数 '" + std::u16string(t.text) + u"' は使えません。");
             case Kind::Operator:
                 EmitText(Last::Operator, t.text);
                 return i + 1;
@@ -466,7 +472,7 @@ class Translator {
         return j;
     }
 
-    const CatalogDatabase& Resolve(const std::u16string& database, const std::u16string& original) {
+    const CatalogDatabase& Resolve(std::u16string_view database, const std::u16string& original) {
         for (const CatalogDatabase& db : catalog_.databases) {
             if (EqualsIgnoreAsciiCase(db.name, database)) {
                 if (!db.broken.empty()) throw RuntimeError(kErrProviderConnection, db.broken);
@@ -480,7 +486,7 @@ class Translator {
     void EmitTable(const std::string& schema, const Token& table, const std::u16string& original) {
         Emit(Last::WordLike,
              SqlQuoteIdentifier(schema) + "." + SqlQuoteIdentifier(ToUtf8(table.text)));
-        out_.tables.push_back({schema, table.text, original});
+        out_.tables.push_back({schema, std::u16string(table.text), original});
     }
 
     void EmitDatabaseFiles(const CatalogDatabase& db) {
@@ -491,6 +497,7 @@ class Translator {
 
     std::u16string_view text_;
     const TranslatorCatalog& catalog_;
+    std::deque<std::u16string> owned_;  // texts of tokens_ that the statement does not hold
     std::vector<Token> tokens_;
     TranslatedStatement out_;
     Last last_ = Last::None;
