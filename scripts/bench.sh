@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DRIVO_BENCH=ON
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DRIVO_BENCH=ON -DRIVO_GUI=ON
 cmake --build build-bench -j"$(nproc)" --target rivo_startup_bench rivo_execution_bench \
     rivo_scale_bench
 
