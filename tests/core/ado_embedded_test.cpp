@@ -494,6 +494,26 @@ TEST_F(EmbeddedEngine, LockedAndReadOnlyDatabases) {
               Value::Integer(8));
     cn->Close();
 
+    // Another database of the server locked while the connection opens: the
+    // open does not wait for it, its own tables answer, and the locked one
+    // is reached once it is free.
+    ASSERT_EQ(sqlite3_open(Db("MSTORI").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto opening = std::chrono::steady_clock::now();
+    Connection waiting;
+    waiting.SetConnectionTimeout(5);
+    waiting.SetCommandTimeout(1);
+    waiting.Open(CnStr(u"POS01", u"MSKYAK"));
+    EXPECT_LT(std::chrono::steady_clock::now() - opening, std::chrono::seconds(4));
+    EXPECT_EQ(waiting.Execute(u"select count(*) from MKKYAK")->Fields(0), Value::Long(3));
+    EXPECT_EQ(ErrorOf([&] { waiting.Execute(u"select * from MSTORI.dbo.MTMISE"); }).Number(),
+              kErrProviderTimeout);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(waiting.Execute(u"select count(*) from MSTORI.dbo.MTMISE")->Fields(0),
+              Value::Long(2));
+    waiting.Close();
+
     // A file without write permission stands for a read-only file.
     chmod(Db("MSTORI").c_str(), 0444);
     cn = Open();

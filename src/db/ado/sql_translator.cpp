@@ -418,7 +418,7 @@ class Translator {
     const CatalogDatabase& Resolve(const std::u16string& database, const std::u16string& original) {
         for (const CatalogDatabase& db : catalog_.databases) {
             if (EqualsIgnoreAsciiCase(db.name, database)) {
-                if (!db.broken.empty()) throw RuntimeError(kErrProviderConnection, db.broken);
+                if (!db.broken.empty()) throw RuntimeError(db.brokenNumber, db.broken);
                 return db;
             }
         }
