@@ -414,6 +414,14 @@ TEST_F(EmbeddedEngine, OpenFailuresGiveProviderErrors) {
     EXPECT_EQ(e.Number(), kErrProviderConnection);
     EXPECT_NE(e.Description().find(u"BROKEN"), std::u16string::npos);
 
+    // A master database that cannot be read admits no one.
+    drive_.WriteBytes("MSSQL/POS02/master.db", random);
+    ExecSqliteFile(drive_.Path("MSSQL/POS02/MSKYAK.db"), "CREATE TABLE MKKYAK(KyakID INTEGER);");
+    Connection damaged;
+    e = ErrorOf([&] { damaged.Open(CnStr(u"POS02", u"MSKYAK")); });
+    EXPECT_EQ(e.Number(), kErrProviderConnection);
+    EXPECT_EQ(e.Description().rfind(noServer, 0), 0u);
+
     // Without a login table every login is accepted; a server name's odd
     // characters map to "_" in its folder name.
     drive_.MakeDir("MSSQL/HOST_SQL_1");
