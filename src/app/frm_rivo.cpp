@@ -72,6 +72,9 @@ void frm_RIVO::RunClick(const ControlId& id) {
 
 bool frm_RIVO::RunUnload() {
     if (unloaded_) return true;
+    // A disabled window takes no close from the user; while the change is
+    // written the connection must stay.
+    if (!windowEnabled_) return false;
     try {
         int16_t Cancel = 0;
         Form_Unload(Cancel);

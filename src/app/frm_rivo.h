@@ -47,7 +47,8 @@ class frm_RIVO {
     // the unload are ignored, as the platform delivers none.
     void RunClick(const ControlId& id);
     // The user closes the window through the window system: the unload
-    // step. Returns false when the unload is refused (never).
+    // step. Returns false when the close is not taken: while the window is
+    // disabled (the change is being written) it receives none.
     bool RunUnload();
     // Reports an error that reached a handler or the load step: the report
     // in a message box and on standard error, the unload, exit status 1.

@@ -1,10 +1,13 @@
 // frm_RIVO: the general operations of the window — selecting a text box's
 // whole text, creating a directory path level by level, testing whether a
 // customer exists — and the operations whose bodies are empty.
+#include <algorithm>
+#include <cstdint>
+
 #include "app/frm_rivo.h"
 #include "db/ado/recordset.h"
 #include "platform/file_system.h"
-#include "util/string_helpers.h"
+#include "util/cp932.h"
 #include "util/text.h"
 
 namespace rivo {
@@ -14,7 +17,8 @@ void frm_RIVO::ReverseText(TextControl& Ctl) {
     // for double-byte text that runs past the end, and the control cuts it,
     // so the whole text ends up selected.
     Ctl.SetSelStart(0);
-    Ctl.SetSelLength(Len_Byte(Ctl.Text()));
+    const size_t bytes = Cp932ByteLength(Ctl.Text());
+    Ctl.SetSelLength(static_cast<int32_t>(std::min<size_t>(bytes, INT32_MAX)));
 }
 
 namespace {
