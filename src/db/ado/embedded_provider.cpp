@@ -249,6 +249,10 @@ class EmbeddedProvider final : public Provider {
         catalog_.databases.push_back({own->name, "main", u""});
         int attachLimit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
         int attached = 0;
+        pending_.clear();
+        // The connection does not wait for the server's other databases: one
+        // locked now is attached when a statement names it.
+        sqlite3_busy_timeout(db, 0);
         for (const DatabaseFile& file : folder->databases) {
             if (&file == own) continue;
             CatalogDatabase entry{file.name, ToUtf8(file.name), u""};
@@ -259,8 +263,11 @@ class EmbeddedProvider final : public Provider {
                 entry.broken = u"データベース \"" + file.name +
                                u"\" を開けません。一度に開けるデータベースの数を超えています。";
             } else {
-                entry.broken = Attach(db, file, entry.schema);
-                if (entry.broken.empty()) ++attached;
+                ++attached;
+                Attach(db, file, entry);
+                if (entry.brokenNumber == kErrProviderTimeout) {
+                    pending_.push_back({catalog_.databases.size(), file});
+                }
             }
             catalog_.databases.push_back(std::move(entry));
         }
@@ -281,6 +288,7 @@ class EmbeddedProvider final : public Provider {
     std::unique_ptr<ProviderCursor> Execute(const std::u16string& text,
                                             int32_t* affected) override {
         sqlite3* db = Db();
+        if (!pending_.empty()) AttachPending(db, text);
         TranslatedStatement translated = TranslateStatement(text, catalog_);
         AuthorizerContext context;
         context.tables = &translated.tables;
@@ -364,25 +372,58 @@ class EmbeddedProvider final : public Provider {
                                                         u")");
     }
 
-    // Attaches a database file under `schema`; returns why it cannot be
-    // used, or "" when it can.
-    static std::u16string Attach(sqlite3* db, const DatabaseFile& file, const std::string& schema) {
-        std::string sql = "ATTACH DATABASE " +
-                          SqlQuote(FileUri(file.path, IsReadOnlyFile(file.path))) + " AS " +
-                          SqlQuoteIdentifier(schema);
-        int rc = Run(db, sql);
+    // Attaches a database file under the entry's schema; when it cannot be
+    // used the entry says why (a time-out when it is locked).
+    static void Attach(sqlite3* db, const DatabaseFile& file, CatalogDatabase& entry) {
+        std::string schema = SqlQuoteIdentifier(entry.schema);
+        int rc =
+            Run(db, "ATTACH DATABASE " + SqlQuote(FileUri(file.path, IsReadOnlyFile(file.path))) +
+                        " AS " + schema);
         if (rc == SQLITE_OK) {
-            rc = Run(db, "SELECT count(*) FROM " + SqlQuoteIdentifier(schema) + ".sqlite_schema");
-            // A database busy now may be free when it is used.
-            if (rc == SQLITE_OK || (rc & 0xFF) == SQLITE_BUSY) {
-                Run(db, "PRAGMA " + SqlQuoteIdentifier(schema) + ".journal_mode=DELETE");
-                return u"";
+            rc = Run(db, "SELECT count(*) FROM " + schema + ".sqlite_schema");
+            if (rc == SQLITE_OK) {
+                Run(db, "PRAGMA " + schema + ".journal_mode=DELETE");
+                entry.broken.clear();
+                entry.brokenNumber = kErrProviderConnection;
+                return;
             }
             std::u16string message = SqliteMessage(db);
-            Run(db, "DETACH DATABASE " + SqlQuoteIdentifier(schema));
-            return u"データベース \"" + file.name + u"\" を開けません。(" + message + u")";
+            Run(db, "DETACH DATABASE " + schema);
+            SetBroken(entry, rc, message);
+            return;
         }
-        return u"データベース \"" + file.name + u"\" を開けません。(" + SqliteMessage(db) + u")";
+        SetBroken(entry, rc, SqliteMessage(db));
+    }
+
+    static void SetBroken(CatalogDatabase& entry, int rc, const std::u16string& message) {
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
+            entry.brokenNumber = kErrProviderTimeout;
+            entry.broken = kTimeout + (u" (" + message + u")");
+        } else {
+            entry.brokenNumber = kErrProviderConnection;
+            entry.broken = u"データベース \"" + entry.name + u"\" を開けません。(" + message + u")";
+        }
+    }
+
+    // Attaches the databases that were locked at open and that `text` may
+    // name, waiting up to the command time-out for each. Outside a
+    // transaction only: SQLite attaches nothing inside one.
+    void AttachPending(sqlite3* db, const std::u16string& text) {
+        if (!sqlite3_get_autocommit(db)) return;
+        std::u16string lowered = AsciiLower(text);
+        for (size_t i = 0; i < pending_.size();) {
+            CatalogDatabase& entry = catalog_.databases[pending_[i].index];
+            if (lowered.find(AsciiLower(entry.name)) == std::u16string::npos) {
+                ++i;
+                continue;
+            }
+            Attach(db, pending_[i].file, entry);
+            if (entry.brokenNumber == kErrProviderTimeout) {
+                ++i;
+            } else {
+                pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
     }
 
     // The catalog tables behind master.dbo.sysdatabases and
@@ -498,8 +539,15 @@ class EmbeddedProvider final : public Provider {
         RaiseStatementError(db, rc);
     }
 
+    // A database of the server that was locked when the connection opened.
+    struct PendingAttach {
+        size_t index;  // in catalog_.databases
+        DatabaseFile file;
+    };
+
     std::shared_ptr<Database> database_;
     TranslatorCatalog catalog_;
+    std::vector<PendingAttach> pending_;
 };
 
 }  // namespace

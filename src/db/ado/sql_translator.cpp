@@ -216,6 +216,10 @@ class Lexer {
     }
 
     Token Number(size_t begin) {
+        // 0x... is binary data to SQL Server but an integer to SQLite.
+        if (At(p_) == u'0' && (At(p_ + 1) == u'x' || At(p_ + 1) == u'X')) {
+            Refuse(u"16 進数のリテラル (0x...) は使えません。");
+        }
         while (IsDigit(At(p_))) ++p_;
         if (At(p_) == u'.') {
             ++p_;
@@ -418,7 +422,7 @@ class Translator {
     const CatalogDatabase& Resolve(const std::u16string& database, const std::u16string& original) {
         for (const CatalogDatabase& db : catalog_.databases) {
             if (EqualsIgnoreAsciiCase(db.name, database)) {
-                if (!db.broken.empty()) throw RuntimeError(kErrProviderConnection, db.broken);
+                if (!db.broken.empty()) throw RuntimeError(db.brokenNumber, db.broken);
                 return db;
             }
         }
