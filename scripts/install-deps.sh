@@ -10,7 +10,7 @@ packages=(
     unixodbc unixodbc-dev libsqliteodbc
     qt6-base-dev qt6-translations-l10n libgl-dev
     fonts-ipafont-gothic
-    xvfb xauth x11-apps imagemagick
+    xvfb xauth x11-apps x11-utils imagemagick
     clang-format
 )
 

@@ -1,0 +1,148 @@
+// The window frm_RIVO without its toolkit: the state of every control (taken
+// from the control table), the start-up and its refusals, the two tax-option
+// selectors, the change execution and the window's further operations. Every
+// change of a control goes to the view; message boxes, the event loop and
+// the end of the process go to the shell.
+//
+// The toolkit calls the Run* entry points only: each runs one handler and
+// reports a run-time error that reaches it, so no RuntimeError ever leaves
+// this class into the toolkit's event loop.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "app/control_table.h"
+#include "app/text_control.h"
+#include "app/view.h"
+#include "db/ado/types.h"
+#include "platform/shell.h"
+#include "util/boolean.h"
+#include "util/runtime_error.h"
+#include "util/value.h"
+
+namespace rivo {
+
+// The state of one control as the program sees it.
+struct ControlState {
+    std::u16string caption;
+    std::optional<Color> backColor;
+    bool enabled = true;
+    int16_t value = 0;
+};
+
+class frm_RIVO {
+  public:
+    frm_RIVO(View& view, Shell& shell);
+    frm_RIVO(const frm_RIVO&) = delete;
+    frm_RIVO& operator=(const frm_RIVO&) = delete;
+
+    // --- Entry points of the toolkit ---------------------------------------
+    // Loads the window (the whole start-up).
+    void RunLoad();
+    // A press of a button or a user click on a check box (the click has
+    // toggled the box: the new value is recorded here before the handler
+    // runs). Clicks on a disabled control, in a disabled window or after
+    // the unload are ignored, as the platform delivers none.
+    void RunClick(const ControlId& id);
+    // The user closes the window through the window system: the unload
+    // step. Returns false when the close is not taken: while the window is
+    // disabled (the change is being written) it receives none.
+    bool RunUnload();
+    // Reports an error that reached a handler or the load step: the report
+    // in a message box and on standard error, the unload, exit status 1.
+    [[noreturn]] void ReportRuntimeError(const RuntimeError& e);
+
+    // --- Control state -------------------------------------------------------
+    const ControlState& State(const ControlId& id) const;
+    bool WindowEnabled() const { return windowEnabled_; }
+    bool Unloaded() const { return unloaded_; }
+
+    // --- Start-up and shutdown ---------------------------------------------
+    void Form_Load();
+    void Form_Unload(int16_t& Cancel);
+    void SSCommand5_Click();
+    Boolean Check_Honbu(ado::ConnectionRef& cn);
+    void Get_Mise();
+    // The host version gate: true when the host is too old for this tool.
+    static bool VersionTooOld(const std::u16string& ApliVersion, const std::u16string& ApliVDate);
+    Boolean L_Start_CN(ado::ConnectionRef& cn);
+    void L_End_CN(ado::ConnectionRef& cn);
+
+    // --- Tax-option selectors ------------------------------------------------
+    void SSCommand2_Click(int16_t Index);
+    void SSCommand3_Click(int16_t Index);
+    void Check1_Click(int16_t Index);
+    void Check2_Click(int16_t Index);
+    void Check_Job();
+
+    // --- Change execution and the master operations ------------------------
+    void SSCommand4_Click();
+    // Rewrites the store's row of MTMISE; the number of rows changed.
+    int32_t MiseJob2(std::u16string& TergetDay);
+    void GijuJob(std::u16string& TergetDay);
+    void TenJob(std::u16string& TergetDay);
+    void MiseJob(std::u16string& TergetDay);
+    Boolean Data_Check(int16_t& Mode, int16_t& Mode1);
+    int32_t Keisan(int32_t& Terget, int16_t& TankaFlg);
+
+    // --- Further operations of the window ----------------------------------
+    void ReverseText(TextControl& Ctl);
+    void MakeDirectory(const std::u16string& FileDirectory);
+    Value Check_KyakID(int32_t KyakID);
+
+    Boolean Get_StaffData2();
+    Boolean Get_StaffData();
+    std::u16string Get_StaffCode(std::u16string& StaffCode, std::u16string& StaffName);
+    void Chenge_Sena();
+    void Chenge_Syokai();
+    void get_Kyak(int32_t& ID, int32_t& KyakID);
+    void get_Syoukai();
+    void get_Denpyo();
+    int16_t Set_Denpyou();
+    void Set_Memo();
+    void Make_Memo(int16_t& MiseCode, std::u16string& KyakCode);
+    void Set_MKKZRK(ado::RecordsetRef& RS);
+    void Chenge_Code();
+    void Chenge_Essens();
+    void get_Mail();
+    void get_Mail2();
+    std::u16string Check_Mail(int32_t& KyakID);
+    Boolean Check_Chakusin(int32_t& KyakID, int16_t& Mode);
+    void Set_Shohin();
+    int32_t Get_ShokaiSya(int32_t& TergetKyakID);
+    int16_t Set_WriteData2();
+    Boolean Set_WriteData3(int16_t& Mise, int32_t& Kyak);
+
+    // --- Window state --------------------------------------------------------
+    int16_t ClickLock = 0;      // 9 while a selector button handler runs
+    Boolean HonbuFlg = kFalse;  // -1 at a headquarters installation
+    ado::ConnectionRef MainCn;  // the shared connection, MSKYAK
+
+  private:
+    ControlState& Mutable(const ControlId& id);
+    void SetCaption(const ControlId& id, const std::u16string& caption);
+    void SetBackColor(const ControlId& id, const Color& color);
+    void SetEnabled(const ControlId& id, bool enabled);
+    void SetWindowEnabled(bool enabled);
+    // Sets a check box's value; a change raises its click notification.
+    void SetCheckValue(const ControlId& id, int16_t value);
+    void RaiseCheckClick(const ControlId& id);
+    // The selector button handler shared by both rows.
+    void SelectorClick(const char16_t* button, const char16_t* check, int16_t& option,
+                       int16_t Index);
+    void Message(const std::u16string& text);
+    // Unloads the window: the unload step, then off the screen.
+    void Unload();
+    // Unloads and ends the process with `status`.
+    [[noreturn]] void ExitOperation(int status);
+
+    View& view_;
+    Shell& shell_;
+    std::map<ControlId, ControlState> controls_;
+    bool windowEnabled_ = true;
+    bool unloaded_ = false;
+};
+
+}  // namespace rivo

@@ -1,0 +1,78 @@
+// frm_RIVO: the execute button. After a confirmation and the checks of the
+// work folder and the register date, the store's row of MTMISE is rewritten
+// in one transaction on MainCn; the window then closes and the process ends.
+//
+// Nothing is left half-written: a change that finds no row of the store is
+// rolled back and reported, an empty register date stops before anything is
+// changed, and an error inside the transaction rolls it back before it is
+// reported.
+#include "app/frm_rivo.h"
+#include "db/ado/connection.h"
+#include "db/tmp_dir.h"
+#include "platform/file_system.h"
+#include "tax/change_execution.h"
+#include "tax/tax_globals.h"
+
+namespace rivo {
+
+void frm_RIVO::SSCommand4_Click() {
+    if (shell_.MsgBox(u"変更開始しますか？", MsgButtons::YesNo, MsgIcon::Question, kAppTitle) ==
+        MsgAnswer::No) {
+        return;
+    }
+
+    TmpDir = Get_TmpDir(MainCn);
+    // No work folder of the host: stop silently. An empty path names none.
+    if (TmpDir.empty() || !platform::DirectoryExists(TmpDir)) return;
+
+    if (TaxOption.StandardRate10 == 1) {
+        // Dates compare as "yyyy/mm/dd" texts; an empty date is before.
+        if (SyoriDate < u"2019/10/01") {
+            Message(u"レジ日付は2019年10月01日以降ではありません");
+            return;
+        }
+    } else if (SyoriDate.empty()) {
+        // Without a register date the rows would be stamped with an empty
+        // last-update day.
+        Message(u"レジ日付が取得できません\r\n変更を中止しました");
+        return;
+    }
+
+    SetEnabled({u"SSCommand4", kNoIndex}, false);
+    SetWindowEnabled(false);
+    shell_.DoEvents();
+
+    ado::Connection& cn = ado::Require(MainCn);
+    cn.BeginTrans();
+    int32_t affected = 0;
+    try {
+        std::u16string TergetDay = SyoriDate;
+        affected = MiseJob2(TergetDay);
+        if (affected == 0) {
+            cn.RollbackTrans();
+        } else {
+            cn.CommitTrans();
+        }
+    } catch (const RuntimeError&) {
+        // Undo what the transaction holds before the error is reported; a
+        // failing rollback must not hide the error that caused it.
+        try {
+            cn.RollbackTrans();
+        } catch (const RuntimeError&) {
+        }
+        throw;
+    }
+
+    if (affected == 0) {
+        Message(u"変更対象の店舗データがありません\r\n変更を中止しました");
+        ExitOperation(kExitRefused);
+    }
+    Message(u"終了しました");
+    ExitOperation(kExitNormal);
+}
+
+int32_t frm_RIVO::MiseJob2(std::u16string& TergetDay) {
+    return tax::MiseJob2(MainCn, TergetDay);
+}
+
+}  // namespace rivo

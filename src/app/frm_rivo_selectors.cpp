@@ -1,0 +1,58 @@
+// frm_RIVO: the two yes/no selector rows and the execute-button gate.
+//
+// A row's buttons and check boxes share the element index, which is also
+// the recorded choice: 0 "しない", 1 "する". ClickLock holds 9 while a button
+// handler runs, so that the click notifications its own changes of the
+// check boxes raise are ignored.
+#include "app/frm_rivo.h"
+#include "tax/tax_globals.h"
+
+namespace rivo {
+
+namespace {
+
+constexpr Color kChosen = RGB(156, 207, 255);
+constexpr Color kNotChosen = RGB(206, 255, 206);
+
+}  // namespace
+
+void frm_RIVO::SelectorClick(const char16_t* button, const char16_t* check, int16_t& option,
+                             int16_t Index) {
+    ClickLock = 9;
+    for (int16_t i = 0; i <= 1; ++i) {
+        SetBackColor({button, i}, kNotChosen);
+        SetCheckValue({check, i}, 0);
+    }
+    SetBackColor({button, Index}, kChosen);
+    option = Index;
+    SetCheckValue({check, Index}, 1);
+    Check_Job();
+    ClickLock = 0;
+}
+
+void frm_RIVO::SSCommand2_Click(int16_t Index) {
+    SelectorClick(u"SSCommand2", u"Check2", TaxOption.ReducedRate, Index);
+}
+
+void frm_RIVO::SSCommand3_Click(int16_t Index) {
+    SelectorClick(u"SSCommand3", u"Check1", TaxOption.StandardRate10, Index);
+}
+
+void frm_RIVO::Check2_Click(int16_t Index) {
+    if (ClickLock != 0) return;
+    SSCommand2_Click(Index);
+}
+
+void frm_RIVO::Check1_Click(int16_t Index) {
+    if (ClickLock != 0) return;
+    SSCommand3_Click(Index);
+}
+
+void frm_RIVO::Check_Job() {
+    const bool bothChosen = TaxOption.StandardRate10 != -1 && TaxOption.ReducedRate != -1;
+    SetEnabled({u"SSCommand4", kNoIndex}, bothChosen);
+    // Pending paints and queued input run here, ClickLock still held.
+    shell_.DoEvents();
+}
+
+}  // namespace rivo

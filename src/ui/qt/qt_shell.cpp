@@ -1,0 +1,99 @@
+// The shell port realized with Qt.
+#include "ui/qt/qt_shell.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/single_instance.h"
+#include "ui/qt/qt_style.h"
+#include "ui/qt/qt_window.h"
+
+namespace rivo::qt {
+
+namespace {
+
+std::deque<MsgAnswer>& NextAnswers() {
+    static std::deque<MsgAnswer> answers;
+    return answers;
+}
+
+std::vector<QtShownMessage>& Recorded() {
+    static std::vector<QtShownMessage> messages;
+    return messages;
+}
+
+}  // namespace
+
+void QtShell::SetNextAnswer(MsgAnswer answer) {
+    NextAnswers().push_back(answer);
+}
+
+void QtShell::ClearNextAnswers() {
+    NextAnswers().clear();
+}
+
+const std::vector<QtShownMessage>& QtShell::Messages() {
+    return Recorded();
+}
+
+void QtShell::ClearMessages() {
+    Recorded().clear();
+}
+
+MsgAnswer QtShell::MsgBox(const std::u16string& text, MsgButtons buttons, MsgIcon icon,
+                          const std::u16string& title) {
+    Recorded().push_back({text, buttons, icon, title});
+    if (!NextAnswers().empty()) {
+        MsgAnswer answer = NextAnswers().front();
+        NextAnswers().pop_front();
+        return answer;
+    }
+
+    QWidget* parent = window_ && window_->isVisible() ? window_ : nullptr;
+    QMessageBox box(parent);
+    box.setWindowTitle(ToQString(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(CaptionText(text));
+    box.setIcon(icon == MsgIcon::Question ? QMessageBox::Question : QMessageBox::NoIcon);
+    if (buttons == MsgButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        // Closing the box (Esc or the title bar) answers No: nothing is changed.
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+    }
+    const int result = box.exec();
+    if (buttons == MsgButtons::YesNo) {
+        return result == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+    }
+    return MsgAnswer::OK;
+}
+
+void QtShell::DoEvents() {
+    QCoreApplication::processEvents();
+}
+
+bool QtShell::PrevInstance() {
+    return platform::PrevInstance();
+}
+
+void QtShell::UnloadWindow() {
+    if (window_) window_->MarkUnloaded();
+}
+
+void QtShell::EndProcess(int status) {
+    // At once: no event, unload step or destructor runs after this. Whatever
+    // is not committed stays uncommitted, and the database keeps none of it.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+}  // namespace rivo::qt

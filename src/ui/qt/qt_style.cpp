@@ -1,0 +1,77 @@
+// Conversions from the window's layout data to Qt values.
+#include "ui/qt/qt_style.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStringList>
+#include <cmath>
+
+namespace rivo::qt {
+
+int TwipsToPixels(double twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+
+double PixelsToTwips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
+
+QString ToQString(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string FromQString(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<size_t>(text.size()));
+}
+
+QString CaptionText(const std::u16string& caption) {
+    QString text = ToQString(caption);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+QColor ToQColor(const Color& color) {
+    if (!color.isSystem) return QColor(color.red, color.green, color.blue);
+    const QPalette palette = QApplication::palette();
+    switch (color.system) {
+        case SystemColor::WindowBackground:
+            return palette.color(QPalette::Active, QPalette::Base);
+        case SystemColor::WindowText:
+            return palette.color(QPalette::Active, QPalette::Text);
+        case SystemColor::ButtonText:
+            return palette.color(QPalette::Active, QPalette::ButtonText);
+        case SystemColor::Highlight:
+            return palette.color(QPalette::Active, QPalette::Highlight);
+        case SystemColor::HighlightText:
+            return palette.color(QPalette::Active, QPalette::HighlightedText);
+    }
+    return palette.color(QPalette::Active, QPalette::Base);
+}
+
+QFont ToQFont(const FontSpec& spec) {
+    QFont font(ToQString(spec.face));
+    font.setPixelSize(static_cast<int>(std::lround(spec.points * 20.0 / kTwipsPerPixel)));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+void InstallFontSubstitutions() {
+    // IPA fonts are the Debian packages' metric-compatible Japanese Gothic faces;
+    // the others are common alternatives should they be missing.
+    const QStringList fixedPitch{QStringLiteral("MS Gothic"),
+                                 QStringLiteral("IPAGothic"),
+                                 QStringLiteral("IPAゴシック"),
+                                 QStringLiteral("VL Gothic"),
+                                 QStringLiteral("Noto Sans Mono CJK JP"),
+                                 QStringLiteral("Noto Sans CJK JP")};
+    const QStringList proportional{QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                                   QStringLiteral("IPA Pゴシック"), QStringLiteral("VL PGothic"),
+                                   QStringLiteral("Noto Sans CJK JP")};
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), fixedPitch);
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), proportional);
+}
+
+}  // namespace rivo::qt

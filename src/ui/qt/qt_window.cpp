@@ -1,0 +1,293 @@
+// Builds the window's widgets from the control table and keeps their
+// look in step with what the window's logic sets.
+#include "ui/qt/qt_window.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/shell.h"
+#include "ui/qt/qt_panel.h"
+#include "ui/qt/qt_style.h"
+#include "util/runtime_error.h"
+#include "util/text.h"
+
+namespace rivo::qt {
+
+namespace {
+
+const char* const kNameProperty = "rivoName";
+const char* const kIndexProperty = "rivoIndex";
+
+QString Rgb(const QColor& c) {
+    return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+// A graphical push button: its back colour is painted whatever the style, with
+// a raised border that sinks while pressed; a disabled caption turns grey.
+QString ButtonStyleSheet(const QColor& fore, const QColor& back) {
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: %2; border-style: solid;"
+               " border-width: 2px; border-color: white rgb(64, 64, 64) rgb(64, 64, 64) white; }"
+               "QPushButton:pressed { border-color: rgb(64, 64, 64) white white rgb(64, 64, 64); }"
+               "QPushButton:focus { outline: 1px dotted black; }"
+               "QPushButton:disabled { color: rgb(128, 128, 128); }")
+        .arg(Rgb(back), Rgb(fore));
+}
+
+void PaintBack(QWidget* w, const QColor& back) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, back);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+void SetFore(QWidget* w, const QColor& fore) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, fore);
+    pal.setColor(QPalette::ButtonText, fore);
+    pal.setColor(QPalette::Text, fore);
+    w->setPalette(pal);
+}
+
+}  // namespace
+
+QtWindow::QtWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    Build();
+}
+
+QString QtWindow::ObjectName(const ControlId& id) {
+    QString name = ToQString(id.name);
+    if (id.index != kNoIndex) name += QStringLiteral("_%1").arg(id.index);
+    return name;
+}
+
+QWidget* QtWindow::Control(const ControlId& id) const {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+void QtWindow::Build() {
+    std::map<std::u16string, QWidget*> containers;
+    for (const ControlSpec& spec : ControlTable()) {
+        if (spec.kind == ControlKind::Window) {
+            setObjectName(ObjectName(spec.id));
+            setWindowTitle(CaptionText(spec.caption));
+            setFixedSize(TwipsToPixels(spec.width), TwipsToPixels(spec.height));
+            if (spec.font) setFont(ToQFont(*spec.font));
+            if (spec.backColor) PaintBack(this, ToQColor(*spec.backColor));
+            if (spec.foreColor) SetFore(this, ToQColor(*spec.foreColor));
+            containers[spec.id.name] = this;
+            controls_[spec.id] = this;
+            continue;
+        }
+        auto parent = containers.find(spec.container);
+        QWidget* container = parent == containers.end() ? this : parent->second;
+        QWidget* w = MakeControl(spec, container);
+        controls_[spec.id] = w;
+        if (spec.kind == ControlKind::Panel) containers[spec.id.name] = w;
+    }
+    ApplyDrawingOrder();
+    ApplyTabOrder();
+}
+
+QWidget* QtWindow::MakeControl(const ControlSpec& spec, QWidget* container) {
+    const ControlId id = spec.id;
+    QWidget* w = nullptr;
+    switch (spec.kind) {
+        case ControlKind::Label: {
+            auto* label = new QLabel(container);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            // The title strip centres its text, clear of the exit button that
+            // covers its left end; other labels read from the top left.
+            label->setAlignment(id.name == u"Label5" ? Qt::AlignCenter
+                                                     : Qt::AlignLeft | Qt::AlignTop);
+            label->setText(CaptionText(spec.caption));
+            w = label;
+            break;
+        }
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(CaptionText(spec.caption), container);
+            button->setAutoDefault(false);
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, id] { Dispatch([this, id] { handlers_.click(id); }); });
+            w = button;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(CaptionText(spec.caption), container);
+            box->setChecked(spec.value != 0);
+            // clicked() comes from the user only (after the box toggled);
+            // setChecked() from the program raises nothing here.
+            connect(box, &QAbstractButton::clicked, this,
+                    [this, id] { Dispatch([this, id] { handlers_.click(id); }); });
+            w = box;
+            break;
+        }
+        case ControlKind::Panel: {
+            auto* panel = new QtPanel(container);
+            panel->SetCaption(CaptionText(spec.caption));
+            w = panel;
+            break;
+        }
+        case ControlKind::Window:
+            break;
+    }
+    controls_[id] = w;
+    w->setObjectName(ObjectName(id));
+    w->setProperty(kNameProperty, ToQString(id.name));
+    w->setProperty(kIndexProperty, static_cast<int>(id.index));
+    w->setGeometry(TwipsToPixels(spec.left), TwipsToPixels(spec.top), TwipsToPixels(spec.width),
+                   TwipsToPixels(spec.height));
+    if (spec.font) w->setFont(ToQFont(*spec.font));
+    if (spec.foreColor) SetFore(w, ToQColor(*spec.foreColor));
+    if (spec.tabIndex < 0) w->setFocusPolicy(Qt::NoFocus);
+    w->setEnabled(spec.enabled);
+    if (spec.backColor) {
+        SetBackColor(id, *spec.backColor);
+    } else if (spec.kind == ControlKind::Panel) {
+        auto* panel = static_cast<QtPanel*>(w);
+        panel->SetColors(
+            spec.foreColor ? ToQColor(*spec.foreColor) : palette().windowText().color(),
+            palette().window().color());
+    }
+    return w;
+}
+
+void QtWindow::ApplyDrawingOrder() {
+    // Later entries of the table are drawn over earlier ones; the z-order
+    // value decides among the controls of one container.
+    std::vector<const ControlSpec*> specs;
+    for (const ControlSpec& spec : ControlTable()) {
+        if (spec.kind != ControlKind::Window) specs.push_back(&spec);
+    }
+    std::stable_sort(specs.begin(), specs.end(), [](const ControlSpec* a, const ControlSpec* b) {
+        return a->zOrder < b->zOrder;
+    });
+    for (const ControlSpec* spec : specs) Control(spec->id)->raise();
+}
+
+void QtWindow::ApplyTabOrder() {
+    std::vector<const ControlSpec*> focusable;
+    for (const ControlSpec& spec : ControlTable()) {
+        if (spec.tabIndex >= 0) focusable.push_back(&spec);
+    }
+    std::stable_sort(
+        focusable.begin(), focusable.end(),
+        [](const ControlSpec* a, const ControlSpec* b) { return a->tabIndex < b->tabIndex; });
+    for (size_t i = 1; i < focusable.size(); ++i) {
+        QWidget::setTabOrder(Control(focusable[i - 1]->id), Control(focusable[i]->id));
+    }
+    if (!focusable.empty()) Control(focusable.front()->id)->setFocus(Qt::OtherFocusReason);
+}
+
+void QtWindow::SetCaption(const ControlId& id, const std::u16string& caption) {
+    QWidget* w = Control(id);
+    if (!w) return;
+    const QString text = CaptionText(caption);
+    if (w == this) {
+        setWindowTitle(text);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(text);
+    } else if (auto* panel = qobject_cast<QtPanel*>(w)) {
+        panel->SetCaption(text);
+    }
+}
+
+void QtWindow::SetBackColor(const ControlId& id, const Color& color) {
+    QWidget* w = Control(id);
+    if (!w) return;
+    const QColor back = ToQColor(color);
+    backColors_[id] = back;
+    const ControlSpec* spec = FindControl(id);
+    const QColor fore = spec && spec->foreColor ? ToQColor(*spec->foreColor)
+                                                : w->palette().color(QPalette::WindowText);
+    if (auto* panel = qobject_cast<QtPanel*>(w)) {
+        panel->SetColors(fore, back);
+    } else if (qobject_cast<QPushButton*>(w)) {
+        w->setStyleSheet(ButtonStyleSheet(fore, back));
+    } else if (qobject_cast<QLabel*>(w) && color.isSystem &&
+               color.system == SystemColor::WindowBackground) {
+        // A label on the window background lets its container show through,
+        // so the hints and the foot note sit on the panel and the backdrop.
+        w->setAutoFillBackground(false);
+    } else {
+        PaintBack(w, back);
+    }
+}
+
+std::optional<QColor> QtWindow::BackColor(const ControlId& id) const {
+    auto it = backColors_.find(id);
+    if (it == backColors_.end()) return std::nullopt;
+    return it->second;
+}
+
+void QtWindow::SetValue(const ControlId& id, int16_t value) {
+    if (auto* box = qobject_cast<QCheckBox*>(Control(id))) box->setChecked(value != 0);
+}
+
+void QtWindow::SetEnabled(const ControlId& id, bool enabled) {
+    if (QWidget* w = Control(id)) w->setEnabled(enabled);
+}
+
+void QtWindow::MarkUnloaded() {
+    unloaded_ = true;
+    hide();
+}
+
+void QtWindow::closeEvent(QCloseEvent* event) {
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    // While the change is being written the window is disabled: closing it
+    // then would close the connection in the middle of the transaction.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    bool unload = true;
+    Dispatch([this, &unload] {
+        if (handlers_.close) unload = handlers_.close();
+    });
+    if (!unload) {
+        event->ignore();
+        return;
+    }
+    unloaded_ = true;
+    event->accept();
+}
+
+void QtWindow::Dispatch(const std::function<void()>& handler) {
+    // Nothing may cross Qt's event loop: the window's logic reports its own
+    // run-time errors, so anything arriving here is a fault of the program.
+    try {
+        handler();
+    } catch (const ProcessExit& exit) {
+        endedWith_ = exit.status;
+        MarkUnloaded();
+    } catch (const RuntimeError& e) {
+        std::fprintf(stderr, "rivo: unhandled run-time error %ld: %s\n",
+                     static_cast<long>(e.Number()), ToUtf8(e.Description()).c_str());
+        std::fflush(nullptr);
+        std::_Exit(kExitRuntimeError);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rivo: internal error: %s\n", e.what());
+        std::fflush(nullptr);
+        std::_Exit(kExitRuntimeError);
+    }
+}
+
+}  // namespace rivo::qt

@@ -1,0 +1,76 @@
+// The window frm_RIVO on the screen: a fixed-size Qt widget whose controls
+// are built from the control table (geometry, captions, colours, fonts,
+// initial state, focus order and drawing order all come from there). User
+// clicks and closing the window through the window system are passed to the
+// handlers given; changes made by the program never raise a click.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "app/control_table.h"
+
+class QCloseEvent;
+
+namespace rivo::qt {
+
+class QtWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    struct Handlers {
+        // A user click on a push button or check box (a check box has already
+        // toggled its own value).
+        std::function<void(const ControlId&)> click;
+        // The window is being closed through the window system: runs the
+        // unload step; false refuses the close.
+        std::function<bool()> close;
+    };
+
+    explicit QtWindow(QWidget* parent = nullptr);
+
+    void SetHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+
+    // The widget realizing a control; nullptr when there is none.
+    QWidget* Control(const ControlId& id) const;
+    // The object name Qt knows a control by: "SSCommand5", "SSCommand2_1".
+    static QString ObjectName(const ControlId& id);
+
+    void SetCaption(const ControlId& id, const std::u16string& caption);
+    void SetBackColor(const ControlId& id, const Color& color);
+    void SetValue(const ControlId& id, int16_t value);
+    void SetEnabled(const ControlId& id, bool enabled);
+    // The back colour last given to a control (from the table or the program).
+    std::optional<QColor> BackColor(const ControlId& id) const;
+
+    // The window's unload step has run: it leaves the screen and a later
+    // close through the window system does nothing more.
+    void MarkUnloaded();
+    bool Unloaded() const { return unloaded_; }
+
+    // Set when a handler ended the process through a shell that does not
+    // really end it (tests): the exit status it carried.
+    std::optional<int> EndedWith() const { return endedWith_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void Build();
+    QWidget* MakeControl(const ControlSpec& spec, QWidget* container);
+    void ApplyTabOrder();
+    void ApplyDrawingOrder();
+    void Dispatch(const std::function<void()>& handler);
+
+    Handlers handlers_;
+    std::map<ControlId, QWidget*> controls_;
+    std::map<ControlId, QColor> backColors_;
+    bool unloaded_ = false;
+    std::optional<int> endedWith_;
+};
+
+}  // namespace rivo::qt

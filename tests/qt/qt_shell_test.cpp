@@ -1,0 +1,111 @@
+// The Qt shell: message boxes answered in advance are recorded and not
+// shown; a shown box is modal, titled as asked, with Japanese button
+// captions, and Yes/No boxes carry the question icon with Yes as default.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "ui/qt/qt_shell.h"
+#include "ui/qt/qt_window.h"
+
+namespace rivo::qt {
+namespace {
+
+class QtShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QtShell::ClearNextAnswers();
+        QtShell::ClearMessages();
+    }
+    void TearDown() override { QtShell::ClearNextAnswers(); }
+
+    // Runs `inspect` on the message box once it is up (and must close it).
+    static void WhenBoxShows(std::function<void(QMessageBox&)> inspect) {
+        QTimer::singleShot(0, [inspect] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            inspect(*box);
+        });
+    }
+};
+
+TEST_F(QtShellTest, AnswersGivenInAdvanceAreTakenInOrderAndRecorded) {
+    QtShell shell(nullptr);
+    QtShell::SetNextAnswer(MsgAnswer::No);
+    QtShell::SetNextAnswer(MsgAnswer::OK);
+    EXPECT_EQ(shell.MsgBox(u"変更開始しますか？", MsgButtons::YesNo, MsgIcon::Question,
+                           u"軽減税率使用区分変更"),
+              MsgAnswer::No);
+    EXPECT_EQ(shell.MsgBox(u"終了しました", MsgButtons::OK, MsgIcon::None, u"軽減税率使用区分変更"),
+              MsgAnswer::OK);
+    ASSERT_EQ(QtShell::Messages().size(), 2U);
+    EXPECT_EQ(QtShell::Messages()[0].text, u"変更開始しますか？");
+    EXPECT_EQ(QtShell::Messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(QtShell::Messages()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(QtShell::Messages()[1].title, u"軽減税率使用区分変更");
+}
+
+TEST_F(QtShellTest, ConfirmationIsAModalYesNoQuestionInJapaneseWithYesAsDefault) {
+    QtWindow window;
+    window.show();
+    QtShell shell(&window);
+    WhenBoxShows([&window](QMessageBox& box) {
+        EXPECT_TRUE(box.isModal());
+        EXPECT_EQ(box.parentWidget(), &window);
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("軽減税率使用区分変更"));
+        EXPECT_EQ(box.text(), QStringLiteral("変更開始しますか？"));
+        EXPECT_EQ(box.icon(), QMessageBox::Question);
+        ASSERT_NE(box.button(QMessageBox::Yes), nullptr);
+        ASSERT_NE(box.button(QMessageBox::No), nullptr);
+        // Qt's Japanese captions carry the access key: "はい(&Y)", "いいえ(&N)".
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text().toStdString(), "はい(&Y)");
+        EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(), "いいえ(&N)");
+        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Yes));
+        box.defaultButton()->click();
+    });
+    EXPECT_EQ(shell.MsgBox(u"変更開始しますか？", MsgButtons::YesNo, MsgIcon::Question,
+                           u"軽減税率使用区分変更"),
+              MsgAnswer::Yes);
+
+    WhenBoxShows([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+    EXPECT_EQ(shell.MsgBox(u"変更開始しますか？", MsgButtons::YesNo, MsgIcon::Question,
+                           u"軽減税率使用区分変更"),
+              MsgAnswer::No);
+}
+
+TEST_F(QtShellTest, TwoLineNoticeHasOnlyOkAndNoIcon) {
+    QtShell shell(nullptr);
+    WhenBoxShows([](QMessageBox& box) {
+        EXPECT_EQ(box.text(), QStringLiteral("コルヴェルが見つかりません\n終了します"));
+        EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box.buttons().size(), 1);
+        ASSERT_NE(box.button(QMessageBox::Ok), nullptr);
+        EXPECT_EQ(box.button(QMessageBox::Ok)->text().remove(QLatin1Char('&')),
+                  QStringLiteral("OK"));
+        box.button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(shell.MsgBox(u"コルヴェルが見つかりません\r\n終了します", MsgButtons::OK,
+                           MsgIcon::None, u"軽減税率使用区分変更"),
+              MsgAnswer::OK);
+}
+
+TEST_F(QtShellTest, UnloadTakesTheWindowOffTheScreenAndDoEventsRunsPendingWork) {
+    QtWindow window;
+    window.show();
+    QtShell shell(&window);
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    shell.DoEvents();
+    EXPECT_TRUE(ran);
+    shell.UnloadWindow();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.Unloaded());
+}
+
+}  // namespace
+}  // namespace rivo::qt

@@ -1,0 +1,223 @@
+// The real Qt window is built from the control table: every control sits in
+// its container at its twip geometry, paints its colours, uses its font
+// (with Japanese glyphs really available), and the focus and drawing orders
+// are the table's.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <vector>
+
+#include "app/control_table.h"
+#include "ui/qt/qt_panel.h"
+#include "ui/qt/qt_style.h"
+#include "ui/qt/qt_window.h"
+
+namespace rivo::qt {
+namespace {
+
+const ControlSpec& WindowSpec() {
+    return ControlTable().front();
+}
+
+std::string Name(const ControlId& id) {
+    return QtWindow::ObjectName(id).toStdString();
+}
+
+// A point inside `w` (window coordinates) where nothing else is drawn over
+// it and clear of frames and centred captions: the first inner corner that
+// belongs to `w` itself.
+std::optional<QPoint> FreePoint(QtWindow& window, QWidget* w) {
+    const int inset = 4;
+    const std::vector<QPoint> corners{{inset, w->height() - inset},
+                                      {w->width() - inset - 1, w->height() - inset},
+                                      {inset, inset},
+                                      {w->width() - inset - 1, inset}};
+    for (const QPoint& corner : corners) {
+        const QPoint p = w->mapTo(&window, corner);
+        if (window.childAt(p) == w) return p;
+    }
+    return std::nullopt;
+}
+
+TEST(QtWindowLayout, WindowIsTheTablesFixedSizeWithItsCaptionAndFont) {
+    QtWindow window;
+    const ControlSpec& spec = WindowSpec();
+    EXPECT_EQ(window.size(), QSize(792, 557));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("軽減税率使用区分変更"));
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0, 128, 128));
+    EXPECT_EQ(window.font().family(), ToQString(spec.font->face));
+    EXPECT_TRUE(window.font().bold());
+}
+
+TEST(QtWindowLayout, EveryControlSitsInItsContainerAtItsTwipGeometry) {
+    QtWindow window;
+    for (const ControlSpec& spec : ControlTable()) {
+        if (spec.kind == ControlKind::Window) continue;
+        SCOPED_TRACE(Name(spec.id));
+        QWidget* w = window.Control(spec.id);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), QtWindow::ObjectName(spec.id));
+        QWidget* container = window.Control(ControlId{spec.container, kNoIndex});
+        EXPECT_EQ(w->parentWidget(), container);
+        EXPECT_EQ(w->geometry(),
+                  QRect(spec.left / 15, spec.top / 15, spec.width / 15, spec.height / 15));
+        switch (spec.kind) {
+            case ControlKind::Label:
+                EXPECT_TRUE(qobject_cast<QLabel*>(w));
+                break;
+            case ControlKind::PushButton:
+                EXPECT_TRUE(qobject_cast<QPushButton*>(w));
+                break;
+            case ControlKind::CheckBox:
+                EXPECT_TRUE(qobject_cast<QCheckBox*>(w));
+                break;
+            case ControlKind::Panel:
+                EXPECT_TRUE(qobject_cast<QtPanel*>(w));
+                break;
+            case ControlKind::Window:
+                break;
+        }
+    }
+}
+
+TEST(QtWindowLayout, CaptionsStatesAndValuesAreTheTables) {
+    QtWindow window;
+    for (const ControlSpec& spec : ControlTable()) {
+        if (spec.kind == ControlKind::Window) continue;
+        SCOPED_TRACE(Name(spec.id));
+        QWidget* w = window.Control(spec.id);
+        const QString caption = CaptionText(spec.caption);
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            EXPECT_EQ(label->text(), caption);
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            EXPECT_EQ(button->text(), caption);
+        }
+        if (auto* panel = qobject_cast<QtPanel*>(w)) {
+            EXPECT_EQ(panel->Caption(), caption);
+        }
+        if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            EXPECT_EQ(box->isChecked(), spec.value != 0);
+        }
+        EXPECT_EQ(w->isEnabled(), spec.enabled);
+    }
+    // The execute button waits for both choices; no box starts ticked.
+    EXPECT_FALSE(window.Control({u"SSCommand4", kNoIndex})->isEnabled());
+}
+
+TEST(QtWindowLayout, BackColoursArePaintedOnScreen) {
+    QtWindow window;
+    // Labels' texts run from their top left corner; without them every inner
+    // corner shows the back colour alone.
+    for (const ControlSpec& spec : ControlTable()) {
+        if (spec.kind == ControlKind::Label) window.SetCaption(spec.id, u"");
+    }
+    window.show();
+    const QImage image = window.grab().toImage();
+    int checked = 0;
+    for (const ControlSpec& spec : ControlTable()) {
+        if (spec.kind == ControlKind::Window || !spec.backColor) continue;
+        SCOPED_TRACE(Name(spec.id));
+        QWidget* w = window.Control(spec.id);
+        const std::optional<QPoint> p = FreePoint(window, w);
+        ASSERT_TRUE(p) << "control fully covered";
+        QColor expected = ToQColor(*spec.backColor);
+        if (spec.backColor->isSystem && spec.backColor->system == SystemColor::WindowBackground) {
+            // Such a label lets what lies below show through: the picture
+            // there is the same without it.
+            ASSERT_EQ(spec.kind, ControlKind::Label);
+            w->hide();
+            expected = window.grab().toImage().pixelColor(*p);
+            w->show();
+            EXPECT_NE(expected, ToQColor(*spec.backColor));
+        }
+        EXPECT_EQ(image.pixelColor(*p), expected) << "at " << p->x() << "," << p->y();
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST(QtWindowLayout, FontsAreTheTablesAndHaveJapaneseGlyphs) {
+    QtWindow window;
+    for (const ControlSpec& spec : ControlTable()) {
+        if (!spec.font) continue;
+        SCOPED_TRACE(Name(spec.id));
+        const QFont font = window.Control(spec.id)->font();
+        EXPECT_EQ(font.family(), ToQString(spec.font->face));
+        EXPECT_EQ(font.pixelSize(), qRound(spec.font->points * 4.0 / 3.0));
+        EXPECT_EQ(font.bold(), spec.font->bold);
+        EXPECT_EQ(font.italic(), spec.font->italic);
+        // The Windows face is stood in for by an installed Japanese face that
+        // has the glyphs of the window's texts (no empty boxes).
+        QFontMetrics metrics(font);
+        for (char16_t c : std::u16string(u"軽減税率使用区分変更終了実行する※")) {
+            EXPECT_TRUE(metrics.inFontUcs4(c)) << QFontInfo(font).family().toStdString();
+        }
+    }
+    // Controls without a font of their own use the window's.
+    EXPECT_EQ(window.Control({u"SSPanel10", kNoIndex})->font(), window.font());
+}
+
+TEST(QtWindowLayout, FocusOrderIsTheTablesAndOnlyButtonsAndBoxesTakeIt) {
+    QtWindow window;
+    std::vector<const ControlSpec*> expected;
+    for (const ControlSpec& spec : ControlTable()) {
+        if (spec.tabIndex >= 0) expected.push_back(&spec);
+        if (spec.kind == ControlKind::Label || spec.kind == ControlKind::Panel) {
+            EXPECT_EQ(window.Control(spec.id)->focusPolicy(), Qt::NoFocus) << Name(spec.id);
+        }
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
+    ASSERT_EQ(expected.size(), 10U);
+    EXPECT_EQ(expected.front()->id, (ControlId{u"SSCommand5", kNoIndex}));
+
+    QWidget* w = window.Control(expected.front()->id);
+    for (size_t i = 1; i < expected.size(); ++i) {
+        do {
+            w = w->nextInFocusChain();
+        } while (w->focusPolicy() == Qt::NoFocus);
+        EXPECT_EQ(w, window.Control(expected[i]->id)) << i;
+    }
+    // The exit button holds the focus when the window first appears.
+    EXPECT_EQ(window.focusWidget(), window.Control({u"SSCommand5", kNoIndex}));
+}
+
+TEST(QtWindowLayout, OverlapsResolveAsTheTableDraws) {
+    QtWindow window;
+    auto centreOf = [&](const ControlId& id) {
+        QWidget* w = window.Control(id);
+        return w->mapTo(&window, w->rect().center());
+    };
+    // The exit button lies over the left end of the title strip.
+    EXPECT_EQ(window.childAt(centreOf({u"SSCommand5", kNoIndex})),
+              window.Control({u"SSCommand5", kNoIndex}));
+    // The foot note lies over the backdrop, the panels and the execute
+    // button too.
+    for (const ControlId& id : {ControlId{u"Label1", 2}, ControlId{u"SSPanel2", kNoIndex},
+                                ControlId{u"SSCommand4", kNoIndex}}) {
+        QWidget* top = window.childAt(centreOf(id));
+        EXPECT_TRUE(top == window.Control(id) || window.Control(id)->isAncestorOf(top)) << Name(id);
+    }
+}
+
+TEST(QtWindowLayout, CheckBoxesShowOnlyTheirBox) {
+    QtWindow window;
+    for (const ControlSpec& spec : ControlTable()) {
+        if (spec.kind != ControlKind::CheckBox) continue;
+        QWidget* w = window.Control(spec.id);
+        EXPECT_EQ(w->size(), QSize(13, 24)) << Name(spec.id);
+        EXPECT_LT(w->width(), QFontMetrics(w->font()).horizontalAdvance(QStringLiteral("Check1")));
+    }
+}
+
+}  // namespace
+}  // namespace rivo::qt
