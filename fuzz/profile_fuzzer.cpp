@@ -1,8 +1,13 @@
 // Fuzzes the profile function with arbitrary profile contents, section and
 // key names, defaults and buffer sizes: it must answer without crashing and
 // write exactly what it reports, NUL-terminated, inside the buffer.
+#include <stdlib.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,11 +17,37 @@
 
 using rivo::fuzz::Check;
 
+namespace {
+
+// A drive C folder of its own for the runs that go through a real file,
+// removed when the run ends. Plain character arrays, so that nothing is
+// destroyed before the exit handler uses them.
+char gDriveC[] = "/tmp/rivo-profile-fuzz-XXXXXX";
+char gProfile[sizeof gDriveC + 8];
+
+const char* ProfilePath() {
+    static const bool ready = [] {
+        if (mkdtemp(gDriveC) == nullptr) std::abort();
+        setenv("RIVO_DRIVE_C", gDriveC, 1);
+        std::snprintf(gProfile, sizeof gProfile, "%s/p.ini", gDriveC);
+        std::atexit([] {
+            std::remove(gProfile);
+            std::remove(gDriveC);
+        });
+        return true;
+    }();
+    (void)ready;
+    return gProfile;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     uint32_t bufferSize = in.ConsumeIntegralInRange<uint32_t>(0, 300);
     bool listSections = in.ConsumeIntegralInRange<int>(0, 15) == 0;
     bool listKeys = in.ConsumeIntegralInRange<int>(0, 15) == 0;
+    bool throughFile = in.ConsumeIntegralInRange<int>(0, 15) == 0;
     std::string section = in.ConsumeRandomLengthString(24);
     std::string key = in.ConsumeRandomLengthString(24);
     std::string def = in.ConsumeRandomLengthString(40);
@@ -27,6 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t n = rivo::platform::ProfileStringFromContent(
         content, listSections ? nullptr : section.c_str(), listKeys ? nullptr : key.c_str(),
         def.c_str(), buffer.data(), bufferSize);
+
+    if (throughFile) {
+        // The file function answers exactly as the lookup on the same bytes.
+        {
+            std::ofstream out(ProfilePath(), std::ios::binary | std::ios::trunc);
+            out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        }
+        std::vector<char> viaFile(bufferSize + kGuard, '#');
+        uint32_t m = rivo::platform::GetPrivateProfileStringA(
+            listSections ? nullptr : section.c_str(), listKeys ? nullptr : key.c_str(), def.c_str(),
+            viaFile.data(), bufferSize, "C:\\P.INI");
+        Check(m == n && viaFile == buffer, "the file gives the same answer as its bytes");
+    }
 
     if (bufferSize == 0) {
         Check(n == 0, "nothing is copied into an empty buffer");

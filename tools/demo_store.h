@@ -85,34 +85,32 @@ inline void MakeDemoStore(const fs::path& root) {
     const fs::path server = root / "MSSQL" / kServer;
     fs::create_directories(server);
     const std::string login = std::string("INSERT INTO syslogins VALUES ('") + schema::kLoginName +
-                              "', '" + schema::kLoginPassword + "')";
-    MakeDatabase(server / "master.db", {schema::kSysLogins, login.c_str()});
+                              "', '" + schema::kLoginPassword + "');";
+    MakeDatabase(server / "master.db", {schema::kMasterTables, login.c_str()});
     MakeDatabase(
         server / "MSTORI.db",
-        {schema::kMtMise, schema::kMtGiju, schema::kMtTenp,
-         "INSERT INTO MTMISE VALUES (12, 'ヘアサロン 本町店', '2019/10/01', 0, 8, 8, NULL, 0, 0,"
-         " '2019/09/30', 0)",
-         "INSERT INTO MTGIJU VALUES (12, 1, 'カット', 0, 4000, 3600, 3000, 2500, 2000,"
-         " 4320, 3888, 3240, 2700, 2160, '2019/09/30', 0)",
-         "INSERT INTO MTGIJU VALUES (12, 2, 'カラー', 0, 6000, 5400, 4800, 0, 0,"
-         " 6480, 5832, 5184, 0, 0, '2019/09/30', 0)",
-         "INSERT INTO MTGIJU VALUES (12, 3, 'パーマ', 0, 8000, 7200, 0, 0, 0,"
-         " 8640, 7776, 0, 0, 0, '2019/08/01', 9)",
-         "INSERT INTO MTTENP VALUES (12, 101, 'シャンプー 300ml', 0, 2500, 2700, '2019/09/30', 0)",
-         "INSERT INTO MTTENP VALUES (12, 102, 'トリートメント', 0, 3200, 3456, '2019/09/30', 0)",
-         "INSERT INTO MTTENP VALUES (12, 103, 'ヘアオイル', 0, 0, 0, '2019/09/30', 0)"});
-    MakeDatabase(server / "MSJSHO.db", {"CREATE TABLE MJDUMMY (MiseID SMALLINT)"});
-    MakeDatabase(
-        server / "MSKYAK.db",
-        {schema::kMkKyak,
-         "INSERT INTO MKKYAK VALUES (1, 12, '山田 花子', 'ヤマダ ハナコ', '03-1234-5678',"
-         " '2019/09/01', 0)",
-         "INSERT INTO MKKYAK VALUES (2, 12, '鈴木 一郎', 'スズキ イチロウ', '03-2345-6789',"
-         " '2019/09/15', 0)",
-         "INSERT INTO MKKYAK VALUES (3, 12, '佐藤 美咲', 'サトウ ミサキ', '090-1111-2222',"
-         " '2019/09/28', 0)"});
-    MakeDatabase(server / "MSURIA.db", {"CREATE TABLE MUDUMMY (MiseID SMALLINT)"});
-    MakeDatabase(server / "MSLOCL.db", {schema::kMlMsno, "INSERT INTO MlMsno VALUES (12)"});
+        {schema::kMstoriTables,
+         "INSERT INTO MTMISE (MiseID, SyoriDate, TaxRFlg, TaxRitu, TaxRituR, DenTeseOkDate,"
+         " TaxMarutani, TaxMaruFlg, SaisyuKosinDate, SaisyuKosinFlg)"
+         " VALUES (12, '2019/10/01', 0, 8, 8, NULL, 0, 0, '2019/09/30', 0);",
+         "INSERT INTO MTGIJU VALUES"
+         " (12, 1, 'カット', 0, 4000, 3600, 3000, 2500, 2000,"
+         "  4320, 3888, 3240, 2700, 2160, '2019/09/30', 0),"
+         " (12, 2, 'カラー', 0, 6000, 5400, 4800, 0, 0, 6480, 5832, 5184, 0, 0, '2019/09/30', 0),"
+         " (12, 3, 'パーマ', 0, 8000, 7200, 0, 0, 0, 8640, 7776, 0, 0, 0, '2019/08/01', 9);",
+         "INSERT INTO MTTENP VALUES"
+         " (12, 101, 'シャンプー 300ml', 0, 2500, 2700, '2019/09/30', 0),"
+         " (12, 102, 'トリートメント', 0, 3200, 3456, '2019/09/30', 0),"
+         " (12, 103, 'ヘアオイル', 0, 0, 0, '2019/09/30', 0);"});
+    MakeDatabase(server / "MSJSHO.db", {schema::kMsjshoTables});
+    MakeDatabase(server / "MSKYAK.db",
+                 {schema::kMskyakTables,
+                  "INSERT INTO MKKYAK VALUES"
+                  " (1, 12, '山田 花子', 'ヤマダ ハナコ', '03-1234-5678', '2019/09/01', 0),"
+                  " (2, 12, '鈴木 一郎', 'スズキ イチロウ', '03-2345-6789', '2019/09/15', 0),"
+                  " (3, 12, '佐藤 美咲', 'サトウ ミサキ', '090-1111-2222', '2019/09/28', 0);"});
+    MakeDatabase(server / "MSURIA.db", {schema::kMsuriaTables});
+    MakeDatabase(server / "MSLOCL.db", {schema::kMsloclTables, "INSERT INTO MlMsno VALUES (12);"});
 }
 
 }  // namespace rivo::demo

@@ -1,71 +1,50 @@
 // The tables of a store's databases as the embedded engine keeps them: the
-// SQLite declarations of every table the tool reads or writes, shared by the
-// demo-store generator and the test fixtures so that both build the same
-// store. Declared types carry the engine's mapping: DATETIME columns come back
-// as dates, MONEY columns as currency, SMALLINT columns as 16-bit integers;
-// the last-update stamp SaisyuKosinDate is plain text "yyyy/mm/dd".
+// SQLite declarations of every table the tool reads or writes, one text per
+// database, shared by the demo-store generator and the test fixtures so that
+// both build the same store. Declared types carry the engine's mapping:
+// DATETIME columns come back as dates and MONEY columns as currency; the
+// last-update stamp SaisyuKosinDate is plain text "yyyy/mm/dd".
 #pragma once
 
 namespace rivo::store_schema {
 
-// MSTORI: the store master.
-inline constexpr const char* kMtMise =
-    "CREATE TABLE MTMISE ("
-    " MiseID SMALLINT NOT NULL,"
-    " MiseName VARCHAR(40),"
-    " SyoriDate DATETIME,"
-    " TaxRFlg SMALLINT,"
-    " TaxRitu SMALLINT,"
-    " TaxRituR SMALLINT,"
-    " DenTeseOkDate VARCHAR(10),"
-    " TaxMarutani SMALLINT,"
-    " TaxMaruFlg SMALLINT,"
-    " SaisyuKosinDate VARCHAR(10),"
-    " SaisyuKosinFlg SMALLINT)";
-
-// MSTORI: the service master (technical services and their price tiers).
-inline constexpr const char* kMtGiju =
-    "CREATE TABLE MTGIJU ("
-    " MiseID SMALLINT NOT NULL,"
-    " GijuID INTEGER NOT NULL,"
-    " GijuName VARCHAR(40),"
-    " TaxFlg SMALLINT,"
-    " TankaA1 MONEY, TankaA2 MONEY, TankaA3 MONEY, TankaA4 MONEY, TankaA5 MONEY,"
-    " TankaB1 MONEY, TankaB2 MONEY, TankaB3 MONEY, TankaB4 MONEY, TankaB5 MONEY,"
-    " SaisyuKosinDate VARCHAR(10),"
-    " SaisyuKosinFlg SMALLINT)";
-
-// MSTORI: the retail product master.
-inline constexpr const char* kMtTenp =
-    "CREATE TABLE MTTENP ("
-    " MiseID SMALLINT NOT NULL,"
-    " TenpID INTEGER NOT NULL,"
-    " TenpName VARCHAR(40),"
-    " TaxFlg SMALLINT,"
-    " UriTankaA MONEY,"
-    " UriTankaB MONEY,"
-    " SaisyuKosinDate VARCHAR(10),"
-    " SaisyuKosinFlg SMALLINT)";
+// MSTORI: the store master, the service master and the retail product master.
+inline constexpr const char* kMstoriTables = R"sql(
+CREATE TABLE MTMISE (
+  MiseID INTEGER, SyoriDate DATETIME, TaxRFlg INTEGER, TaxRitu INTEGER,
+  TaxRituR INTEGER, DenTeseOkDate VARCHAR(10), TaxMarutani INTEGER,
+  TaxMaruFlg INTEGER, SaisyuKosinDate VARCHAR(10), SaisyuKosinFlg INTEGER);
+CREATE TABLE MTGIJU (
+  MiseID INTEGER, GijuCD INTEGER, GijuName VARCHAR(40), TaxFlg INTEGER,
+  TankaA1 MONEY, TankaA2 MONEY, TankaA3 MONEY, TankaA4 MONEY, TankaA5 MONEY,
+  TankaB1 MONEY, TankaB2 MONEY, TankaB3 MONEY, TankaB4 MONEY, TankaB5 MONEY,
+  SaisyuKosinDate VARCHAR(10), SaisyuKosinFlg INTEGER);
+CREATE TABLE MTTENP (
+  MiseID INTEGER, TenpCD INTEGER, TenpName VARCHAR(40), TaxFlg INTEGER,
+  UriTankaA MONEY, UriTankaB MONEY,
+  SaisyuKosinDate VARCHAR(10), SaisyuKosinFlg INTEGER);
+)sql";
 
 // MSKYAK: the customer table.
-inline constexpr const char* kMkKyak =
-    "CREATE TABLE MKKYAK ("
-    " KyakID INTEGER NOT NULL,"
-    " MiseID SMALLINT,"
-    " KyakName VARCHAR(40),"
-    " KyakKana VARCHAR(40),"
-    " TelNo VARCHAR(20),"
-    " SaisyuKosinDate VARCHAR(10),"
-    " SaisyuKosinFlg SMALLINT)";
+inline constexpr const char* kMskyakTables = R"sql(
+CREATE TABLE MKKYAK (
+  KyakID INTEGER, MiseID INTEGER, KyakName VARCHAR(40), KyakKana VARCHAR(40),
+  TelNo VARCHAR(20), SaisyuKosinDate VARCHAR(10), SaisyuKosinFlg INTEGER);
+)sql";
 
 // MSLOCL: the local settings table naming the machine's store.
-inline constexpr const char* kMlMsno = "CREATE TABLE MlMsno (MiseID SMALLINT)";
-
-// MSHONB (headquarters only): the headquarters settings table.
-inline constexpr const char* kMhSctb = "CREATE TABLE MHSCTB (HonbuID SMALLINT)";
-
+inline constexpr const char* kMsloclTables = "CREATE TABLE MlMsno (MiseID INTEGER);";
+// MSHONB, present only at a headquarters: its settings table.
+inline constexpr const char* kMshonbTables =
+    "CREATE TABLE MHSCTB (HonbuID INTEGER, MiseID INTEGER);";
+// MSJSHO and MSURIA: not read by the tool; one table each so the files are
+// real databases.
+inline constexpr const char* kMsjshoTables = "CREATE TABLE MJSHO (MiseID INTEGER, JsID INTEGER);";
+inline constexpr const char* kMsuriaTables =
+    "CREATE TABLE MURIA (MiseID INTEGER, UriDate DATETIME);";
 // master: the server's logins.
-inline constexpr const char* kSysLogins = "CREATE TABLE syslogins (name TEXT, password TEXT)";
+inline constexpr const char* kMasterTables =
+    "CREATE TABLE syslogins (name VARCHAR(128), password VARCHAR(128));";
 
 // The fixed login of every connection.
 inline constexpr const char* kLoginName = "MYML-YZY-TBGRWS";

@@ -9,6 +9,8 @@
 // so a trail byte that looks like "]" or a letter is never taken for one.
 #include "platform/profile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -231,28 +233,6 @@ uint32_t Lookup(std::string_view content, const char* appName, const char* keyNa
     return CopyOut(CleanValue(value), returned, size);
 }
 
-// The whole file; false when it cannot be read as a file.
-bool ReadFile(const char* fileName, std::string& content) {
-    if (fileName == nullptr) return false;
-    std::u16string name = FromCp932(fileName);
-    if (name.find_first_of(u"\\/:") == std::u16string::npos) {
-        name = WindowsDirectory() + u"\\" + name;
-    }
-    if (!FileExists(name)) return false;
-    auto posix = MapWindowsPath(name);
-    if (!posix) return false;
-    std::ifstream in(*posix, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff length = in.tellg();
-    if (length < 0) return false;
-    in.seekg(0, std::ios::beg);
-    content.resize(static_cast<size_t>(length));
-    in.read(content.data(), length);
-    content.resize(static_cast<size_t>(in.gcount()));
-    return true;
-}
-
 }  // namespace
 
 uint32_t ProfileStringFromContent(std::string_view content, const char* appName,
@@ -271,6 +251,37 @@ uint32_t ProfileStringFromContent(std::string_view content, const char* appName,
     }
 }
 
+// On Windows the real kernel32 function stands behind the same interface.
+#if !defined(_WIN32)
+
+namespace {
+
+// The whole file; false when it cannot be read as a file.
+bool ReadFile(const char* fileName, std::string& content) {
+    if (fileName == nullptr) return false;
+    std::u16string name = FromCp932(fileName);
+    if (name.find_first_of(u"\\/:") == std::u16string::npos) {
+        name = WindowsDirectory() + u"\\" + name;
+    }
+    // Opening a file is no listing: a hidden file is read like any other,
+    // but a folder or a missing file is no profile.
+    auto posix = MapWindowsPath(name);
+    struct stat st;
+    if (!posix || stat(posix->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::ifstream in(*posix, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    std::streamoff length = in.tellg();
+    if (length < 0) return false;
+    in.seekg(0, std::ios::beg);
+    content.resize(static_cast<size_t>(length));
+    in.read(content.data(), length);
+    content.resize(static_cast<size_t>(in.gcount()));
+    return true;
+}
+
+}  // namespace
+
 uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
                                   const char* defaultValue, char* returned, uint32_t size,
                                   const char* fileName) {
@@ -282,5 +293,7 @@ uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
     }
     return ProfileStringFromContent(content, appName, keyName, defaultValue, returned, size);
 }
+
+#endif  // !_WIN32
 
 }  // namespace rivo::platform

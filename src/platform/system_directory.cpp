@@ -1,6 +1,9 @@
 // The system directory off Windows: a fixed folder on drive C.
 #include "platform/system_directory.h"
 
+// On Windows the real facility stands behind the same interface.
+#if !defined(_WIN32)
+
 #include <cstring>
 
 namespace rivo::platform {
@@ -21,3 +24,5 @@ std::u16string WindowsDirectory() {
 }
 
 }  // namespace rivo::platform
+
+#endif  // !_WIN32

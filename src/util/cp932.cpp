@@ -105,31 +105,21 @@ std::u16string FromCp932(std::string_view bytes) {
     text.reserve(bytes.size());
     Converter& conv = FromCp932Converter();
     std::string out;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        // Runs of ASCII are copied directly; iconv handles the rest.
-        size_t end = pos;
-        while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80) ++end;
-        if (end == pos) {
-            text += static_cast<char16_t>(static_cast<unsigned char>(bytes[pos]));
-            ++pos;
-            continue;
-        }
-        // Include the byte after the last high byte: it may be a trail byte.
-        if (end < bytes.size()) ++end;
-        const char* p = bytes.data() + pos;
-        size_t left = end - pos;
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
         out.clear();
         int err = conv.Run(p, left, out);
         for (size_t i = 0; i + 1 < out.size(); i += 2) {
             text += static_cast<char16_t>(static_cast<unsigned char>(out[i]) |
                                           (static_cast<unsigned char>(out[i + 1]) << 8));
         }
-        pos = end - left;
-        if (err != 0) {
-            text += kReplacement;
-            ++pos;
-        }
+        if (err == 0) break;
+        // A byte that starts no character (or a lead byte without its trail
+        // byte) stands for itself as U+FFFD; conversion goes on after it.
+        text += kReplacement;
+        ++p;
+        --left;
     }
     return text;
 }

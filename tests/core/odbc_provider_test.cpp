@@ -377,6 +377,27 @@ TEST_F(OdbcProviderTest, CursorSurvivesTheNextCommandAndTheProvider) {
     second.reset();
 }
 
+TEST_F(OdbcProviderTest, AnErrorMetWhileDrainingComesWithItsRow) {
+    auto db = OpenProvider();
+    Run(*db, u"CREATE TABLE Kin (n INTEGER, y MONEY)");
+    Run(*db, u"INSERT INTO Kin VALUES (1, 10)");
+    Run(*db, u"INSERT INTO Kin VALUES (2, 1e300)");  // beyond the currency range
+    auto cursor = db->Execute(u"SELECT n, y FROM Kin ORDER BY n", nullptr);
+    std::vector<Value> row;
+    ASSERT_TRUE(cursor->Next(row));
+    EXPECT_EQ(Show(row[1]), "Currency:10");
+    // The next command drains the cursor; the overflow belongs to row 2 and
+    // is raised when the reader gets there, not to the command.
+    EXPECT_EQ(Run(*db, u"UPDATE Kin SET n = n"), 2);
+    try {
+        cursor->Next(row);
+        ADD_FAILURE() << "row 2 read";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), kErrOverflow);
+    }
+    EXPECT_FALSE(cursor->Next(row));
+}
+
 TEST_F(OdbcProviderTest, ReopensAfterClose) {
     auto db = OpenProvider();
     Run(*db, u"CREATE TABLE T (a INTEGER)");

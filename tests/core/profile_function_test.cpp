@@ -119,6 +119,8 @@ TEST(ProfileFunction, FileNameWithoutPathIsInTheWindowsDirectory) {
     EXPECT_EQ(Read("C:\\win.ini", "S", "K"), "root");
     EXPECT_EQ(Read("", "S", "K"), "dflt");
     EXPECT_EQ(Read("C:\\Windows", "S", "K"), "dflt");  // a folder is no profile
+    c.WriteProfile("TAWIN/.hidden.ini", "[S]\nK=hidden\n");
+    EXPECT_EQ(Read("C:\\TAWIN\\.hidden.ini", "S", "K"), "hidden");  // opened, not listed
 }
 
 TEST(ProfileFunction, ToleratesAnyContent) {
@@ -129,7 +131,7 @@ TEST(ProfileFunction, ToleratesAnyContent) {
     } cases[] = {
         {"", "dflt"},
         {"\xEF\xBB\xBF[S]\nK=\xE6\x97\xA5\n", ToCp932(u"日")},  // UTF-8 with its mark
-        {std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0\xE5\x65", 18), ToCp932(u"日")},  // UTF-16LE
+        {std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0\xE5\x65", 16), ToCp932(u"日")},  // UTF-16LE
         {std::string("[S]\nK=ab\0cd\n", 12), "ab"},  // a NUL ends the value
         {"[S]\nK=1\n[S]\nK=2\n", "1"},
         {"[S]\nK=\x81", "\x81"},                 // a lone lead byte at the very end is kept whole

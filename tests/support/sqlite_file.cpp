@@ -16,6 +16,8 @@ sqlite3* OpenFile(const std::string& path) {
         sqlite3_close(db);
         throw std::runtime_error(path + ": " + message);
     }
+    // Fixtures need no durability; this keeps building them fast.
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     return db;
 }
 

@@ -9,40 +9,20 @@
 
 #include "config/globals.h"
 #include "db/connection_control.h"
+#include "store_schema.h"
 #include "util/text.h"
 
 namespace rivo::test {
 
 namespace {
 
-// Tables as the host declares them for the embedded engine: DATETIME columns
-// come back as dates, MONEY columns as currency.
-constexpr const char* kMstoriTables = R"sql(
-CREATE TABLE MTMISE (
-  MiseID INTEGER, SyoriDate DATETIME, TaxRFlg INTEGER, TaxRitu INTEGER,
-  TaxRituR INTEGER, DenTeseOkDate VARCHAR(10), TaxMarutani INTEGER,
-  TaxMaruFlg INTEGER, SaisyuKosinDate VARCHAR(10), SaisyuKosinFlg INTEGER);
-CREATE TABLE MTGIJU (
-  MiseID INTEGER, GijuCD INTEGER, GijuName VARCHAR(40), TaxFlg INTEGER,
-  TankaA1 MONEY, TankaA2 MONEY, TankaA3 MONEY, TankaA4 MONEY, TankaA5 MONEY,
-  TankaB1 MONEY, TankaB2 MONEY, TankaB3 MONEY, TankaB4 MONEY, TankaB5 MONEY,
-  SaisyuKosinDate VARCHAR(10), SaisyuKosinFlg INTEGER);
-CREATE TABLE MTTENP (
-  MiseID INTEGER, TenpCD INTEGER, TenpName VARCHAR(40), TaxFlg INTEGER,
-  UriTankaA MONEY, UriTankaB MONEY,
-  SaisyuKosinDate VARCHAR(10), SaisyuKosinFlg INTEGER);
-)sql";
-
-constexpr const char* kMskyakTables = R"sql(
-CREATE TABLE MKKYAK (
-  KyakID INTEGER, MiseID INTEGER, KyakName VARCHAR(40), KyakKana VARCHAR(40),
-  TelNo VARCHAR(20), SaisyuKosinDate VARCHAR(10), SaisyuKosinFlg INTEGER);
-)sql";
-
-constexpr const char* kMsloclTables = "CREATE TABLE MlMsno (MiseID INTEGER);";
-constexpr const char* kMshonbTables = "CREATE TABLE MHSCTB (HonbuID INTEGER, MiseID INTEGER);";
-constexpr const char* kMsjshoTables = "CREATE TABLE MJSHO (MiseID INTEGER, JsID INTEGER);";
-constexpr const char* kMsuriaTables = "CREATE TABLE MURIA (MiseID INTEGER, UriDate DATETIME);";
+// The tables as the host declares them, shared with the demo store.
+using store_schema::kMshonbTables;
+using store_schema::kMsjshoTables;
+using store_schema::kMskyakTables;
+using store_schema::kMsloclTables;
+using store_schema::kMstoriTables;
+using store_schema::kMsuriaTables;
 
 class Db {
   public:
@@ -52,6 +32,8 @@ class Db {
             Fail("open " + path);
         }
         sqlite3_busy_timeout(db_, 2000);
+        // Test files need no durability; skipping the syncs keeps set-up fast.
+        sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     }
     ~Db() { sqlite3_close(db_); }
     Db(const Db&) = delete;
@@ -110,8 +92,7 @@ StoreFixture::StoreFixture(const TempDriveC& drive, std::string server)
     Exec("MSKYAK", kMskyakTables);
     Exec("MSURIA", kMsuriaTables);
     Exec("MSLOCL", kMsloclTables);
-    Exec("master", std::string("CREATE TABLE syslogins (name VARCHAR(128), password VARCHAR(128));"
-                               "INSERT INTO syslogins VALUES ('") +
+    Exec("master", std::string(store_schema::kMasterTables) + "INSERT INTO syslogins VALUES ('" +
                        kStoreUser + "', '" + kStorePassword + "');");
 }
 

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "db/ado/connection.h"
+#include "store_schema.h"
 #include "support/drive_c.h"
 
 namespace rivo::test {
 
 // The fixed login of every connection of the tool.
-inline constexpr const char* kStoreUser = "MYML-YZY-TBGRWS";
-inline constexpr const char* kStorePassword = "RWD527";
+inline constexpr const char* kStoreUser = store_schema::kLoginName;
+inline constexpr const char* kStorePassword = store_schema::kLoginPassword;
 
 // One result row; a database NULL is nullopt, every other value its text.
 using StoreRow = std::vector<std::optional<std::string>>;

@@ -3,8 +3,9 @@
 // under their names, creates the catalog tables in its temp schema and runs
 // each command through the statement translator.
 #include <sqlite3.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -92,9 +93,19 @@ std::string FileUri(const std::string& path, bool readOnly) {
 // A file without any write permission is opened read-only, whoever runs
 // the process: it stands for a file with Windows' read-only attribute.
 bool IsReadOnlyFile(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::perms perms = fs::status(path, ec).permissions();
+    if (ec) return false;
+    if ((perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+        fs::perms::none) {
+        return true;
+    }
+#ifndef _WIN32
+    return access(path.c_str(), W_OK) != 0;
+#else
+    return false;
+#endif
 }
 
 int BusyMilliseconds(int32_t seconds) {

@@ -2,9 +2,9 @@
 #include "db/ado/server_folder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
+#include "platform/file_system.h"
 #include "util/text.h"
 
 namespace rivo::ado {
@@ -12,19 +12,6 @@ namespace rivo::ado {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The folder standing in for drive C.
-std::string DriveCRoot() {
-    if (const char* root = std::getenv("RIVO_DRIVE_C"); root && *root) return root;
-    std::string prefix;
-    if (const char* wine = std::getenv("WINEPREFIX"); wine && *wine) {
-        prefix = wine;
-    } else {
-        const char* home = std::getenv("HOME");
-        prefix = std::string(home ? home : "") + "/.wine";
-    }
-    return prefix + "/drive_c";
-}
 
 // The entry of `dir` whose name equals `name` ignoring ASCII case; hidden
 // entries (leading ".") are never found.
@@ -83,7 +70,7 @@ std::optional<ServerFolder> FindServerFolder(std::u16string_view server) {
     std::u16string name = ServerFolderName(server);
     // "", "." and ".." name no server; the listing below skips them anyway.
     if (name.empty() || name.find_first_not_of(u'.') == std::u16string::npos) return std::nullopt;
-    auto mssql = FindEntry(fs::path(DriveCRoot()), u"MSSQL", true);
+    auto mssql = FindEntry(fs::path(platform::DriveCRoot()), u"MSSQL", true);
     if (!mssql) return std::nullopt;
     auto folder = FindEntry(mssql->path(), name, true);
     if (!folder) return std::nullopt;

@@ -318,8 +318,7 @@ class Translator {
                 Emit(Last::Operator, ToUtf8(t.text));
                 return i + 1;
             case Kind::Dot:
-                Emit(Last::Dot, ".");
-                return i + 1;
+                Refuse(u"'.' の前に名前がありません。");
             case Kind::Word:
             case Kind::Quoted:
                 return Name(i);
@@ -341,8 +340,20 @@ class Translator {
                 parts.push_back(nullptr);  // "DB..TABLE": the default schema
                 j += 1;
             } else {
-                break;  // "G.*": the dot belongs to what follows
+                break;
             }
+        }
+        // "G.*": the name is followed by a dot and an asterisk; any other
+        // dot there leaves the name unfinished.
+        bool star = false;
+        if (tokens_[j].kind == Kind::Dot) {
+            const Token& next = tokens_[j + 1];
+            if (next.kind != Kind::Operator || next.text != u"*") {
+                Refuse(u"名前 '" +
+                       std::u16string(text_.substr(tokens_[i].begin, next.end - tokens_[i].begin)) +
+                       u"' が正しくありません。");
+            }
+            star = true;
         }
         std::u16string original(
             text_.substr(tokens_[i].begin, tokens_[j - 1].end - tokens_[i].begin));
@@ -395,6 +406,11 @@ class Translator {
                 break;
             default:
                 Refuse(u"名前 '" + original + u"' は部分が多すぎます。");
+        }
+        if (star) {
+            Emit(Last::Dot, ".");
+            Emit(Last::Operator, "*");
+            return j + 2;
         }
         return j;
     }
