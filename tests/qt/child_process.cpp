@@ -1,6 +1,7 @@
 // Child processes of the Qt tests: the test binary itself, started again.
 #include "qt/child_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -38,7 +39,7 @@ int RunChild(QApplication& app, const std::string& scenario) {
 }
 
 int RunInChild(const std::string& scenario, const std::map<std::string, std::string>& env,
-               int timeoutSeconds) {
+               const std::string& stderrFile, int timeoutSeconds) {
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e) vars.emplace_back(*e);
     vars.push_back("RIVO_QT_CHILD=" + scenario);
@@ -49,8 +50,16 @@ int RunInChild(const std::string& scenario, const std::map<std::string, std::str
 
     char self[] = "/proc/self/exe";
     char* argv[] = {self, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!stderrFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid = 0;
-    if (posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
 
     // Bounded wait: the child has timeoutSeconds to end.
     const timespec step{0, 10 * 1000 * 1000};

@@ -23,8 +23,9 @@ int RunChild(QApplication& app, const std::string& scenario);
 
 // In the test: runs the scenario in a child process with the extra
 // environment variables given and returns its exit status (-1 when it did
-// not exit normally or did not end within `timeoutSeconds`).
+// not exit normally or did not end within `timeoutSeconds`). The child's
+// standard error goes to `stderrFile` when one is given.
 int RunInChild(const std::string& scenario, const std::map<std::string, std::string>& env,
-               int timeoutSeconds = 30);
+               const std::string& stderrFile = "", int timeoutSeconds = 30);
 
 }  // namespace rivo::qt::test

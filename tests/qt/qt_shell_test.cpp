@@ -94,6 +94,22 @@ TEST_F(QtShellTest, TwoLineNoticeHasOnlyOkAndNoIcon) {
               MsgAnswer::OK);
 }
 
+TEST_F(QtShellTest, BoxAnswersWhileTheWindowIsDisabled) {
+    // The completion notice comes while the window is disabled for the
+    // change; the box itself must still take the user's answer.
+    QtWindow window;
+    window.show();
+    window.setEnabled(false);
+    QtShell shell(&window);
+    WhenBoxShows([](QMessageBox& box) {
+        EXPECT_TRUE(box.isEnabled());
+        EXPECT_TRUE(box.button(QMessageBox::Ok)->isEnabled());
+        box.button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(shell.MsgBox(u"終了しました", MsgButtons::OK, MsgIcon::None, u"軽減税率使用区分変更"),
+              MsgAnswer::OK);
+}
+
 TEST_F(QtShellTest, UnloadTakesTheWindowOffTheScreenAndDoEventsRunsPendingWork) {
     QtWindow window;
     window.show();

@@ -1,13 +1,24 @@
-// rivo: the program. Loads the window frm_RIVO and runs it.
+// rivo: switches a salon store's consumption-tax settings. The program is its
+// window: starting it loads frm_RIVO, whose load step is the whole start-up.
+// It reads no command line. Exit status: 0 after completion, the exit button
+// or closing the window; 3 when start-up refuses; 1 after a reported
+// run-time error.
 #include <QApplication>
+#include <cstdio>
+#include <exception>
 
-#include "ui/qt/qt_style.h"
-#include "ui/qt/qt_window.h"
+#include "platform/shell.h"
+#include "ui/qt/qt_app.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    rivo::qt::InstallFontSubstitutions();
-    rivo::qt::QtWindow window;
-    window.show();
-    return app.exec();
+    rivo::qt::PrepareApplication(app);
+    try {
+        return rivo::qt::RunProgram(app);
+    } catch (const std::exception& e) {
+        // The window reports the system's own run-time errors itself; this is
+        // the last stop for anything else (out of memory, say).
+        std::fprintf(stderr, "rivo: %s\n", e.what());
+        return rivo::kExitRuntimeError;
+    }
 }

@@ -4,9 +4,14 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
+#include "app/frm_rivo.h"
+#include "ui/qt/qt_shell.h"
 #include "ui/qt/qt_style.h"
+#include "ui/qt/qt_view.h"
+#include "ui/qt/qt_window.h"
 
 namespace rivo::qt {
 
@@ -19,6 +24,27 @@ bool PrepareApplication(QApplication& app) {
                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (loaded) QApplication::installTranslator(translator);
     return loaded;
+}
+
+int RunProgram(QApplication& app, const std::function<void(QtWindow&)>& shown) {
+    QtWindow window;
+    QtView view(window);
+    QtShell shell(&window);
+    frm_RIVO form(view, shell);
+    window.SetHandlers({
+        [&form](const ControlId& id) { form.RunClick(id); },
+        [&form] { return form.RunUnload(); },
+    });
+
+    // The load step places the window (centred on the screen); showing it
+    // keeps that place, a negative one included.
+    form.RunLoad();
+    window.show();
+    if (shown) {
+        QTimer::singleShot(0, &window, [&window, &shown] { shown(window); });
+    }
+    app.exec();
+    return kExitNormal;
 }
 
 }  // namespace rivo::qt

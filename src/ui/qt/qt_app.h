@@ -3,13 +3,25 @@
 // its load step through the event loop.
 #pragma once
 
+#include <functional>
+
 class QApplication;
 
 namespace rivo::qt {
+
+class QtWindow;
 
 // Installs Qt's own Japanese translation (message-box buttons "はい",
 // "いいえ", ...) and the substitutes of the Windows Japanese faces. Returns
 // false when the translation could not be loaded (the buttons stay English).
 bool PrepareApplication(QApplication& app);
+
+// Runs the program: loads frm_RIVO on a new window (the whole start-up; a
+// refusal or a run-time error ends the process there), shows the window
+// where the load step placed it and runs the event loop until the window is
+// closed through the window system. `shown`, when given, runs once the event
+// loop has started with the window on the screen (tests drive it from
+// there). Returns the exit status: 0.
+int RunProgram(QApplication& app, const std::function<void(QtWindow&)>& shown = {});
 
 }  // namespace rivo::qt

@@ -1,0 +1,72 @@
+// The view port on the Qt window: positions and sizes in twips (15 a pixel),
+// negative positions applied as they are, the screen's size, and what the
+// window's logic sets reaching the widgets without raising clicks.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include "ui/qt/qt_panel.h"
+#include "ui/qt/qt_view.h"
+#include "ui/qt/qt_window.h"
+
+namespace rivo::qt {
+namespace {
+
+TEST(QtView, PositionsAndSizesAreInTwipsAndNegativeOnesStay) {
+    QtWindow window;
+    QtView view(window);
+    EXPECT_FLOAT_EQ(view.WindowWidth(), 11880.0F);
+    EXPECT_FLOAT_EQ(view.WindowHeight(), 8355.0F);
+
+    view.SetWindowLeft(-150.0F);
+    view.SetWindowTop(-1500.0F);
+    EXPECT_EQ(window.pos(), QPoint(-10, -100));
+    EXPECT_FLOAT_EQ(view.WindowLeft(), -150.0F);
+    EXPECT_FLOAT_EQ(view.WindowTop(), -1500.0F);
+
+    // The load step's centring: a half twip rounds to the nearest pixel.
+    view.SetWindowLeft(1507.5F);
+    EXPECT_EQ(window.x(), 101);
+    EXPECT_EQ(window.y(), -100);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_FLOAT_EQ(view.ScreenWidth(), screen.width() * 15.0F);
+    EXPECT_FLOAT_EQ(view.ScreenHeight(), screen.height() * 15.0F);
+}
+
+TEST(QtView, SettingsReachTheWidgetsWithoutRaisingClicks) {
+    QtWindow window;
+    int clicks = 0;
+    window.SetHandlers({[&clicks](const ControlId&) { ++clicks; }, [] { return true; }});
+    QtView view(window);
+
+    view.SetValue({u"Check2", 1}, 1);
+    EXPECT_TRUE(static_cast<QCheckBox*>(window.Control({u"Check2", 1}))->isChecked());
+    view.SetValue({u"Check2", 1}, 0);
+    EXPECT_FALSE(static_cast<QCheckBox*>(window.Control({u"Check2", 1}))->isChecked());
+    EXPECT_EQ(clicks, 0);
+
+    view.SetCaption({u"SSPanel8", kNoIndex}, u"10%");
+    EXPECT_EQ(static_cast<QtPanel*>(window.Control({u"SSPanel8", kNoIndex}))->Caption(),
+              QStringLiteral("10%"));
+    view.SetCaption({u"Label1", 2}, u"一行目\r\n　　　二行目");
+    EXPECT_EQ(static_cast<QLabel*>(window.Control({u"Label1", 2}))->text(),
+              QStringLiteral("一行目\n　　　二行目"));
+    view.SetCaption({u"frm_RIVO", kNoIndex}, u"別の題");
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("別の題"));
+
+    view.SetBackColor({u"SSCommand3", 0}, RGB(156, 207, 255));
+    EXPECT_EQ(window.BackColor({u"SSCommand3", 0}), QColor(156, 207, 255));
+
+    view.SetEnabled({u"SSCommand4", kNoIndex}, true);
+    EXPECT_TRUE(window.Control({u"SSCommand4", kNoIndex})->isEnabled());
+    view.SetWindowEnabled(false);
+    EXPECT_FALSE(window.isEnabled());
+    EXPECT_FALSE(window.Control({u"SSCommand4", kNoIndex})->isEnabled());
+}
+
+}  // namespace
+}  // namespace rivo::qt
