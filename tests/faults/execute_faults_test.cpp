@@ -3,7 +3,8 @@
 // of one store and reads the store back with SQLite after every run:
 //   - the process ends at the N-th write or sync, for N = 1, 2, ... until a
 //     run completes: the store is then exactly as before or exactly as after
-//     and every database file passes its integrity check;
+//     and every database file passes its integrity check, and the tool run
+//     again on what the crash left completes the change;
 //   - the N-th write or sync fails with an I/O error: the run-time error is
 //     reported, the process ends with status 1, the transaction is rolled
 //     back and the store is exactly as before;
@@ -95,6 +96,7 @@ class ExecuteFaultTest : public ::testing::Test {
 };
 
 TEST_F(ExecuteFaultTest, CrashAtAnyWriteLeavesTheStoreAsBeforeOrAsAfter) {
+    const std::string inspected = store.Path("inspected");
     int crashes = 0;
     int recovered = 0;
     for (long n = 1;; ++n) {
@@ -102,24 +104,36 @@ TEST_F(ExecuteFaultTest, CrashAtAnyWriteLeavesTheStoreAsBeforeOrAsAfter) {
         ChildOutcome o = RunWithFault("crash", n);
         const std::string context = "crash at call " + std::to_string(n) + ": " + o.Describe();
         ASSERT_TRUE(o.exited) << context;
-        if (HasJournal(store.ServerFolder())) ++recovered;
-        // Read back through SQLite: a hot journal is rolled back first.
-        ServerSnapshot now = SnapshotServer(store.ServerFolder());
-        ExpectSound(store.ServerFolder(), context);
-        if (o.status == kFaultCrashStatus) {
-            ++crashes;
-            const std::string fromBefore = SnapshotDifference(before, now);
-            const std::string fromAfter = SnapshotDifference(after, now);
-            ASSERT_TRUE(fromBefore.empty() || fromAfter.empty()) << context << "\nagainst before:\n"
-                                                                 << fromBefore << "against after:\n"
-                                                                 << fromAfter;
-            continue;
+        if (o.status != kFaultCrashStatus) {
+            // The fault was never reached: the run completed as a clean run
+            // does.
+            ASSERT_EQ(o.status, 0) << context;
+            ASSERT_EQ(o.err.find("fault-vfs:"), std::string::npos) << context;
+            ASSERT_EQ(SnapshotDifference(after, SnapshotServer(store.ServerFolder())), "")
+                << context;
+            ExpectSound(store.ServerFolder(), context);
+            break;
         }
-        // The fault was never reached: the run completed as a clean run does.
-        ASSERT_EQ(o.status, 0) << context;
-        ASSERT_EQ(o.err.find("fault-vfs:"), std::string::npos) << context;
-        ASSERT_EQ(SnapshotDifference(after, now), "") << context;
-        break;
+        ++crashes;
+        if (HasJournal(store.ServerFolder())) ++recovered;
+
+        // A copy of the store as the crash left it, journal and all, read
+        // back through SQLite: a hot journal is rolled back first.
+        fs::remove_all(inspected);
+        fs::copy(store.ServerFolder(), inspected);
+        ServerSnapshot now = SnapshotServer(inspected);
+        ExpectSound(inspected, context);
+        const std::string fromBefore = SnapshotDifference(before, now);
+        const std::string fromAfter = SnapshotDifference(after, now);
+        ASSERT_TRUE(fromBefore.empty() || fromAfter.empty()) << context << "\nagainst before:\n"
+                                                             << fromBefore << "against after:\n"
+                                                             << fromAfter;
+
+        // The store runs the tool again on what the crash left: the tool
+        // finishes the interrupted change itself and makes it whole.
+        ChildOutcome again = RunChild(ExecutePathChild(), {}, store.Env(), kRunLimit);
+        ASSERT_EQ(again.status, 0) << context << "\nrun again: " << again.Describe();
+        ASSERT_EQ(SnapshotDifference(after, SnapshotServer(store.ServerFolder())), "") << context;
     }
     std::printf("[ faults   ] %d crash points, %d hot journals rolled back\n", crashes, recovered);
     // The change wrote its journal, the pages and synced both; a crash in
