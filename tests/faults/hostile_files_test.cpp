@@ -80,6 +80,9 @@ enum class Use {
              // database header for an empty database, which holds nothing the
              // run reads (no logins: every login accepted)
     Unused,  // not read on a store whose profile names its store id
+    // A journal beside the store master that is no journal (left by
+    // something else): it must be ignored and the run must complete.
+    Leftover,
 };
 
 struct Target {
@@ -88,10 +91,15 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"TAWIN/TRVA.ini", Use::Read},          {"TRVAH/VERSION.ini", Use::Read},
-    {"MSSQL/POS01/MSTORI.db", Use::Read},   {"MSSQL/POS01/MSKYAK.db", Use::Opened},
-    {"MSSQL/POS01/master.db", Use::Opened}, {"MSSQL/POS01/MSLOCL.db", Use::Unused},
-    {"MSSQL/POS01/MSJSHO.db", Use::Unused}, {"MSSQL/POS01/MSURIA.db", Use::Unused},
+    {"TAWIN/TRVA.ini", Use::Read},
+    {"TRVAH/VERSION.ini", Use::Read},
+    {"MSSQL/POS01/MSTORI.db", Use::Read},
+    {"MSSQL/POS01/MSKYAK.db", Use::Opened},
+    {"MSSQL/POS01/master.db", Use::Opened},
+    {"MSSQL/POS01/MSLOCL.db", Use::Unused},
+    {"MSSQL/POS01/MSJSHO.db", Use::Unused},
+    {"MSSQL/POS01/MSURIA.db", Use::Unused},
+    {"MSSQL/POS01/MSTORI.db-journal", Use::Leftover},
 };
 
 // The snapshot without the damaged file (what the run may not change).
@@ -133,6 +141,7 @@ TEST(HostileFilesTest, EveryRunEndsWithAMessageOrTheWholeChange) {
                 EXPECT_NE(o.err.find("MsgBox: 終了しました"), std::string::npos) << context;
                 EXPECT_EQ(SnapshotDifference(Without(after, target.path), now), "") << context;
             } else {
+                EXPECT_NE(target.use, Use::Leftover) << context;
                 EXPECT_TRUE(o.status == 1 || o.status == 3) << context;
                 // A message or the run-time report was shown before the end.
                 EXPECT_NE(o.err.find("MsgBox: "), std::string::npos) << context;
