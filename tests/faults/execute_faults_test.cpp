@@ -8,8 +8,9 @@
 //   - the N-th write or sync fails with an I/O error: the run-time error is
 //     reported, the process ends with status 1, the transaction is rolled
 //     back and the store is exactly as before;
-//   - another process holds the write lock of MSTORI while the tool
-//     executes: the tool waits, completes, and the change is there once.
+//   - another process holds MSTORI (a writer's lock, or a reader's in a long
+//     read transaction) while the tool executes: the tool waits, completes,
+//     and the change is there once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -239,16 +240,27 @@ size_t CountContaining(const std::vector<std::string>& lines, const std::string&
     return n;
 }
 
-TEST_F(ExecuteFaultTest, LockedStoreMasterIsWaitedForAndChangedOnce) {
+// How another process holds MSTORI while the tool executes, and the step of
+// the tool (its trace line) that must wait for it.
+struct LockCase {
+    const char* name;
+    const char* hold;     // run by the other process, kept until released
+    const char* waitsAt;  // the tool's trace line that meets the lock
+};
+
+class LockedStoreMasterTest : public ExecuteFaultTest,
+                              public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockedStoreMasterTest, IsWaitedForAndChangedOnce) {
     store.Fresh();
     fs::remove(store.TraceFile());
-    LockHolder holder(store.Path("MSSQL/POS01/MSTORI.db"), "BEGIN IMMEDIATE");
+    LockHolder holder(store.Path("MSSQL/POS01/MSTORI.db"), GetParam().hold);
     ASSERT_TRUE(holder.Locked());
 
     Child tool(ExecutePathChild(), {}, store.Env());
-    // The tool reaches its first UPDATE while the lock is held...
+    // The tool reaches the step that needs the lock while it is held...
     const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-    while (CountContaining(ReadLines(store.TraceFile()), "Update mstori.dbo.mtmise") == 0) {
+    while (CountContaining(ReadLines(store.TraceFile()), GetParam().waitsAt) == 0) {
         ASSERT_TRUE(tool.Running()) << tool.Wait(0ms).Describe();
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         std::this_thread::sleep_for(5ms);
@@ -270,6 +282,16 @@ TEST_F(ExecuteFaultTest, LockedStoreMasterIsWaitedForAndChangedOnce) {
     EXPECT_EQ(CountContaining(trace, "RollbackTrans"), 0u);
     EXPECT_EQ(CountContaining(trace, "Update mstori.dbo.mtmise"), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, LockedStoreMasterTest,
+    ::testing::Values(
+        // A writer: the tool's first UPDATE waits for the write lock.
+        LockCase{"Writer", "BEGIN IMMEDIATE", "Update mstori.dbo.mtmise"},
+        // A reader in a long read transaction: the tool's commit waits until
+        // the reader is done.
+        LockCase{"Reader", "BEGIN; SELECT count(*) FROM MTMISE", "CommitTrans"}),
+    [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace rivo::test

@@ -6,7 +6,8 @@
 // or 3 after a message and leaves the rest of the store as it was; a run
 // that completes must have made exactly the change of a clean run. The
 // profile, the version file, the store master and the customer database are
-// read by every run, so random bytes there always end in a refusal.
+// read by every run, so random bytes there always end in a refusal. Hostile
+// values inside a sound store master row are run the same way.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "faults/child_run.h"
 #include "faults/fault_store.h"
 #include "faults/store_snapshot.h"
+#include "support/sqlite_file.h"
 
 namespace rivo::test {
 namespace {
@@ -151,6 +153,61 @@ TEST(HostileFilesTest, EveryRunEndsWithAMessageOrTheWholeChange) {
                 EXPECT_EQ(SnapshotDifference(Without(before, target.path), now), "") << context;
             }
             if (HasFailure()) return;
+        }
+    }
+}
+
+// Hostile values in the store master row the run reads: numbers out of
+// range, texts where numbers belong, dates that are no dates, a date made to
+// look like SQL. Each run ends as given, never by a signal; a run that does
+// not complete changes nothing.
+struct ValueCase {
+    const char* name;
+    const char* damage;  // SQL run on MSTORI before the run
+    int status;          // 0 completed, 1 run-time report, 4 message and the window stays open
+};
+
+const ValueCase kValueCases[] = {
+    {"category is text", "UPDATE MTMISE SET TaxRFlg = 'abc' WHERE MiseID = 12", 0},
+    {"category is a blob", "UPDATE MTMISE SET TaxRFlg = x'00ff' WHERE MiseID = 12", 0},
+    {"category beyond 16 bits", "UPDATE MTMISE SET TaxRFlg = 99999 WHERE MiseID = 12", 1},
+    {"rate beyond any integer", "UPDATE MTMISE SET TaxRitu = 1e300 WHERE MiseID = 12", 1},
+    {"reduced rate below 16 bits", "UPDATE MTMISE SET TaxRituR = -40000 WHERE MiseID = 12", 1},
+    {"register date is text", "UPDATE MTMISE SET SyoriDate = 'xyz' WHERE MiseID = 12", 4},
+    {"register date out of range", "UPDATE MTMISE SET SyoriDate = '9999/99/99' WHERE MiseID = 12",
+     4},
+    {"register date is a huge number", "UPDATE MTMISE SET SyoriDate = 1e300 WHERE MiseID = 12", 4},
+    {"register date is 100000 characters",
+     "UPDATE MTMISE SET SyoriDate = printf('%.*c', 100000, 'x') WHERE MiseID = 12", 4},
+    {"register date made to look like SQL",
+     "UPDATE MTMISE SET SyoriDate = '2019/10/01'' OR ''1''=''1' WHERE MiseID = 12", 4},
+    {"register date missing", "UPDATE MTMISE SET SyoriDate = NULL WHERE MiseID = 12", 4},
+};
+
+TEST(HostileFilesTest, HostileValuesInTheStoreMasterEndAsExpected) {
+    FaultStore store;
+    for (const ValueCase& c : kValueCases) {
+        store.Fresh();
+        const std::string mstori = store.Path("MSSQL/POS01/MSTORI.db");
+        ExecSqliteFile(mstori, c.damage);
+        const ServerSnapshot before = SnapshotServer(store.ServerFolder());
+        ChildOutcome o = RunChild(ExecutePathChild(), {}, store.Env(), kRunLimit);
+        const std::string context = std::string(c.name) + ": " + o.Describe();
+        ASSERT_TRUE(o.exited) << context;
+        EXPECT_EQ(o.err.find("Sanitizer"), std::string::npos) << context;
+        EXPECT_EQ(o.err.find("runtime error:"), std::string::npos) << context;
+        EXPECT_EQ(o.status, c.status) << context;
+        if (o.status == 0) {
+            EXPECT_EQ(
+                QuerySqliteFile(mstori,
+                                "SELECT TaxRFlg || ' ' || TaxRituR || ' ' || TaxRitu || ' ' ||"
+                                " SaisyuKosinFlg FROM MTMISE WHERE rowid = 1"),
+                "1 8 10 2")
+                << context;
+        } else {
+            EXPECT_NE(o.err.find("MsgBox: "), std::string::npos) << context;
+            EXPECT_EQ(SnapshotDifference(before, SnapshotServer(store.ServerFolder())), "")
+                << context;
         }
     }
 }
