@@ -160,51 +160,71 @@ int Authorize(void* data, int action, const char* a3, const char* /*a4*/, const 
     }
 }
 
+// A result read straight from its SQLite statement: each value is
+// converted when the caller reads it, and column names and declared types
+// are looked at only when first needed.
 class EmbeddedCursor final : public ProviderCursor {
   public:
     EmbeddedCursor(std::shared_ptr<Database> database, Statement stmt, bool hasRow)
-        : database_(std::move(database)), stmt_(std::move(stmt)), pending_(hasRow), done_(!hasRow) {
-        int count = sqlite3_column_count(stmt_.get());
-        names_.reserve(static_cast<size_t>(count));
-        kinds_.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            const char* name = sqlite3_column_name(stmt_.get(), i);
-            names_.push_back(FromUtf8(name ? name : ""));
-            kinds_.push_back(ColumnKindOf(sqlite3_column_decltype(stmt_.get(), i)));
-        }
-        if (done_) sqlite3_reset(stmt_.get());
+        : database_(std::move(database)),
+          stmt_(std::move(stmt)),
+          count_(static_cast<size_t>(sqlite3_column_count(stmt_.get()))),
+          pending_(hasRow),
+          done_(!hasRow) {
+        if (done_) sqlite3_reset(stmt_.get());  // releases the read lock at once
     }
 
-    const std::vector<std::u16string>& Names() const override { return names_; }
+    const std::vector<std::u16string>& Names() const override {
+        if (names_.size() != count_) {
+            names_.clear();
+            names_.reserve(count_);
+            for (size_t i = 0; i < count_; ++i) {
+                const char* name = sqlite3_column_name(stmt_.get(), static_cast<int>(i));
+                names_.push_back(FromUtf8(name ? name : ""));
+            }
+        }
+        return names_;
+    }
 
     bool Next(std::vector<Value>& row) override {
-        if (done_) return false;
-        if (!pending_) {
-            int rc = sqlite3_step(stmt_.get());
-            if (rc == SQLITE_DONE) {
-                done_ = true;
-                sqlite3_reset(stmt_.get());  // releases the read lock at once
-                return false;
-            }
-            if (rc != SQLITE_ROW) {
-                done_ = true;
-                sqlite3_reset(stmt_.get());
-                RaiseStatementError(database_->db, rc);
-            }
-        }
-        pending_ = false;
-        row.resize(kinds_.size());
-        for (size_t i = 0; i < kinds_.size(); ++i) {
-            row[i] = ReadColumn(stmt_.get(), static_cast<int>(i), kinds_[i]);
-        }
+        if (!Advance()) return false;
+        row.resize(count_);
+        for (size_t i = 0; i < count_; ++i) row[i] = Column(i);
         return true;
+    }
+
+    bool Advance() override {
+        if (done_) return false;
+        if (pending_) {
+            pending_ = false;
+            return true;
+        }
+        int rc = sqlite3_step(stmt_.get());
+        if (rc == SQLITE_ROW) return true;
+        done_ = true;
+        sqlite3_reset(stmt_.get());
+        if (rc != SQLITE_DONE) RaiseStatementError(database_->db, rc);
+        return false;
+    }
+
+    Value Column(size_t index) const override {
+        if (kinds_.size() != count_) {
+            kinds_.clear();
+            kinds_.reserve(count_);
+            for (size_t i = 0; i < count_; ++i) {
+                kinds_.push_back(
+                    ColumnKindOf(sqlite3_column_decltype(stmt_.get(), static_cast<int>(i))));
+            }
+        }
+        return ReadColumn(stmt_.get(), static_cast<int>(index), kinds_[index]);
     }
 
   private:
     std::shared_ptr<Database> database_;
     Statement stmt_;
-    std::vector<std::u16string> names_;
-    std::vector<ColumnKind> kinds_;
+    size_t count_;
+    mutable std::vector<std::u16string> names_;
+    mutable std::vector<ColumnKind> kinds_;
     bool pending_;
     bool done_;
 };
