@@ -3,7 +3,7 @@
 #include "db/ado/sql_translator.h"
 
 #include <array>
-#include <deque>
+#include <memory>
 
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -56,6 +56,7 @@ class Lexer {
 
     std::vector<Token> All() {
         std::vector<Token> tokens;
+        tokens.reserve(s_.size() / 3 + 8);
         for (;;) {
             tokens.push_back(Next());
             if (tokens.back().kind == Kind::End) return tokens;
@@ -218,8 +219,8 @@ class Lexer {
         }
         if (name.empty()) Refuse(u"長さ 0 の名前は使えません。");
         if (!escaped) return Make(Kind::Quoted, begin, s_.substr(begin + 1, p_ - begin - 2));
-        storage_.push_back(std::move(name));
-        return Make(Kind::Quoted, begin, storage_.back());
+        storage_.push_back(std::make_unique<std::u16string>(std::move(name)));
+        return Make(Kind::Quoted, begin, *storage_.back());
     }
 
     Token Number(size_t begin) {
@@ -245,7 +246,8 @@ class Lexer {
 
     std::u16string_view s_;
     size_t p_ = 0;
-    std::deque<std::u16string> storage_;  // names whose quotes were doubled
+    // Names whose quotes were doubled, at addresses that stay put.
+    std::vector<std::unique_ptr<std::u16string>> storage_;
 };
 
 bool Is(const Token& t, std::u16string_view word) {
