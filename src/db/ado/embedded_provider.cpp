@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <unordered_map>
 
 #include "db/ado/provider.h"
 #include "db/ado/server_folder.h"
@@ -123,8 +124,30 @@ int Run(sqlite3* db, const std::string& sql) {
 // reading and writing tables, never attaching, schema changes, pragmas or
 // transaction control; a table of another database only when the statement
 // named it with its database.
+// ASCII letter case does not matter, as SQLite matches names.
+bool SameName(const char* a, std::string_view b) {
+    size_t i = 0;
+    for (; a[i] != '\0'; ++i) {
+        if (i >= b.size()) return false;
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return i == b.size();
+}
+
+// A translated statement with what the authorizer needs, kept per text so
+// that a statement issued again is translated only once.
+struct Translation {
+    TranslatedStatement statement;
+    // The tables of other databases the statement names: schema, table (UTF-8).
+    std::vector<std::pair<std::string, std::string>> foreignTables;
+};
+
 struct AuthorizerContext {
-    const std::vector<TableReference>* tables = nullptr;
+    const Translation* translation = nullptr;
     std::u16string deniedTable;
     bool deniedAction = false;
 };
@@ -142,16 +165,11 @@ int Authorize(void* data, int action, const char* a3, const char* /*a4*/, const 
         case SQLITE_INSERT:
         case SQLITE_DELETE: {
             if (trigger || !schema || !a3) return SQLITE_OK;
-            std::string db = AsciiLower(std::string_view(schema));
-            if (db == "main" || db == "temp") return SQLITE_OK;
-            std::u16string table = FromUtf8(a3);
-            for (const TableReference& ref : *context->tables) {
-                if (AsciiLower(std::string_view(ref.schema)) == db &&
-                    EqualsIgnoreAsciiCase(ref.table, table)) {
-                    return SQLITE_OK;
-                }
+            if (SameName(schema, "main") || SameName(schema, "temp")) return SQLITE_OK;
+            for (const auto& [refSchema, refTable] : context->translation->foreignTables) {
+                if (SameName(schema, refSchema) && SameName(a3, refTable)) return SQLITE_OK;
             }
-            context->deniedTable = table;
+            context->deniedTable = FromUtf8(a3);
             return SQLITE_DENY;
         }
         default:
@@ -160,51 +178,71 @@ int Authorize(void* data, int action, const char* a3, const char* /*a4*/, const 
     }
 }
 
+// A result read straight from its SQLite statement: each value is
+// converted when the caller reads it, and column names and declared types
+// are looked at only when first needed.
 class EmbeddedCursor final : public ProviderCursor {
   public:
     EmbeddedCursor(std::shared_ptr<Database> database, Statement stmt, bool hasRow)
-        : database_(std::move(database)), stmt_(std::move(stmt)), pending_(hasRow), done_(!hasRow) {
-        int count = sqlite3_column_count(stmt_.get());
-        names_.reserve(static_cast<size_t>(count));
-        kinds_.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            const char* name = sqlite3_column_name(stmt_.get(), i);
-            names_.push_back(FromUtf8(name ? name : ""));
-            kinds_.push_back(ColumnKindOf(sqlite3_column_decltype(stmt_.get(), i)));
-        }
-        if (done_) sqlite3_reset(stmt_.get());
+        : database_(std::move(database)),
+          stmt_(std::move(stmt)),
+          count_(static_cast<size_t>(sqlite3_column_count(stmt_.get()))),
+          pending_(hasRow),
+          done_(!hasRow) {
+        if (done_) sqlite3_reset(stmt_.get());  // releases the read lock at once
     }
 
-    const std::vector<std::u16string>& Names() const override { return names_; }
+    const std::vector<std::u16string>& Names() const override {
+        if (names_.size() != count_) {
+            names_.clear();
+            names_.reserve(count_);
+            for (size_t i = 0; i < count_; ++i) {
+                const char* name = sqlite3_column_name(stmt_.get(), static_cast<int>(i));
+                names_.push_back(FromUtf8(name ? name : ""));
+            }
+        }
+        return names_;
+    }
 
     bool Next(std::vector<Value>& row) override {
-        if (done_) return false;
-        if (!pending_) {
-            int rc = sqlite3_step(stmt_.get());
-            if (rc == SQLITE_DONE) {
-                done_ = true;
-                sqlite3_reset(stmt_.get());  // releases the read lock at once
-                return false;
-            }
-            if (rc != SQLITE_ROW) {
-                done_ = true;
-                sqlite3_reset(stmt_.get());
-                RaiseStatementError(database_->db, rc);
-            }
-        }
-        pending_ = false;
-        row.resize(kinds_.size());
-        for (size_t i = 0; i < kinds_.size(); ++i) {
-            row[i] = ReadColumn(stmt_.get(), static_cast<int>(i), kinds_[i]);
-        }
+        if (!Advance()) return false;
+        row.resize(count_);
+        for (size_t i = 0; i < count_; ++i) row[i] = Column(i);
         return true;
+    }
+
+    bool Advance() override {
+        if (done_) return false;
+        if (pending_) {
+            pending_ = false;
+            return true;
+        }
+        int rc = sqlite3_step(stmt_.get());
+        if (rc == SQLITE_ROW) return true;
+        done_ = true;
+        sqlite3_reset(stmt_.get());
+        if (rc != SQLITE_DONE) RaiseStatementError(database_->db, rc);
+        return false;
+    }
+
+    Value Column(size_t index) const override {
+        if (kinds_.size() != count_) {
+            kinds_.clear();
+            kinds_.reserve(count_);
+            for (size_t i = 0; i < count_; ++i) {
+                kinds_.push_back(
+                    ColumnKindOf(sqlite3_column_decltype(stmt_.get(), static_cast<int>(i))));
+            }
+        }
+        return ReadColumn(stmt_.get(), static_cast<int>(index), kinds_[index]);
     }
 
   private:
     std::shared_ptr<Database> database_;
     Statement stmt_;
-    std::vector<std::u16string> names_;
-    std::vector<ColumnKind> kinds_;
+    size_t count_;
+    mutable std::vector<std::u16string> names_;
+    mutable std::vector<ColumnKind> kinds_;
     bool pending_;
     bool done_;
 };
@@ -250,6 +288,7 @@ class EmbeddedProvider final : public Provider {
         int attachLimit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
         int attached = 0;
         pending_.clear();
+        translations_.clear();
         // The connection does not wait for the server's other databases: one
         // locked now is attached when a statement names it.
         sqlite3_busy_timeout(db, 0);
@@ -289,9 +328,10 @@ class EmbeddedProvider final : public Provider {
                                             int32_t* affected) override {
         sqlite3* db = Db();
         if (!pending_.empty()) AttachPending(db, text);
-        TranslatedStatement translated = TranslateStatement(text, catalog_);
+        const Translation& translation = Translate(text);
+        const TranslatedStatement& translated = translation.statement;
         AuthorizerContext context;
-        context.tables = &translated.tables;
+        context.translation = &translation;
         sqlite3_set_authorizer(db, Authorize, &context);
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
@@ -346,6 +386,22 @@ class EmbeddedProvider final : public Provider {
     }
 
   private:
+    // The translation of `text`, made once per text and connection.
+    const Translation& Translate(const std::u16string& text) {
+        auto found = translations_.find(text);
+        if (found != translations_.end()) return *found->second;
+        auto translation = std::make_unique<Translation>();
+        translation->statement = TranslateStatement(text, catalog_);
+        for (const TableReference& ref : translation->statement.tables) {
+            if (ref.schema != "main")
+                translation->foreignTables.emplace_back(ref.schema, ToUtf8(ref.table));
+        }
+        // A bounded memory: a connection that issues many different texts
+        // starts over rather than growing.
+        if (translations_.size() >= kMostTranslations) translations_.clear();
+        return *translations_.emplace(text, std::move(translation)).first->second;
+    }
+
     sqlite3* Db() const {
         if (!database_) RaiseError(kErrObjectClosed);
         return database_->db;
@@ -418,6 +474,7 @@ class EmbeddedProvider final : public Provider {
                 continue;
             }
             Attach(db, pending_[i].file, entry);
+            translations_.clear();
             if (entry.brokenNumber == kErrProviderTimeout) {
                 ++i;
             } else {
@@ -545,9 +602,12 @@ class EmbeddedProvider final : public Provider {
         DatabaseFile file;
     };
 
+    static constexpr size_t kMostTranslations = 256;
+
     std::shared_ptr<Database> database_;
     TranslatorCatalog catalog_;
     std::vector<PendingAttach> pending_;
+    std::unordered_map<std::u16string, std::unique_ptr<Translation>> translations_;
 };
 
 }  // namespace

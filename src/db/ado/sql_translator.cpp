@@ -2,7 +2,8 @@
 // rewriting of names that SQLite cannot reach by themselves.
 #include "db/ado/sql_translator.h"
 
-#include <optional>
+#include <array>
+#include <memory>
 
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -44,7 +45,9 @@ struct Token {
     Kind kind = Kind::End;
     size_t begin = 0;
     size_t end = 0;
-    std::u16string text;  // identifier value, literal as written, or operator as emitted
+    // Identifier value, literal as written, or operator as emitted: a view of
+    // the statement text, of a constant, or of the lexer's own storage.
+    std::u16string_view text;
 };
 
 class Lexer {
@@ -53,6 +56,7 @@ class Lexer {
 
     std::vector<Token> All() {
         std::vector<Token> tokens;
+        tokens.reserve(s_.size() / 3 + 8);
         for (;;) {
             tokens.push_back(Next());
             if (tokens.back().kind == Kind::End) return tokens;
@@ -63,12 +67,12 @@ class Lexer {
     char16_t At(size_t i) const { return i < s_.size() ? s_[i] : u'\0'; }
     bool More(size_t i) const { return i < s_.size(); }
 
-    Token Make(Kind kind, size_t begin, std::u16string text) {
+    Token Make(Kind kind, size_t begin, std::u16string_view text) {
         Token t;
         t.kind = kind;
         t.begin = begin;
         t.end = p_;
-        t.text = std::move(text);
+        t.text = text;
         return t;
     }
 
@@ -88,12 +92,12 @@ class Lexer {
             ++p_;
             if (At(p_) == u'@') ++p_;
             while (More(p_) && IsIdentPart(s_[p_])) ++p_;
-            return Make(Kind::Variable, begin, std::u16string(s_.substr(begin, p_ - begin)));
+            return Make(Kind::Variable, begin, s_.substr(begin, p_ - begin));
         }
         if (c == u'#') Refuse(u"一時テーブル (#) は使えません。");
         if (IsIdentStart(c)) {
             while (More(p_) && IsIdentPart(s_[p_])) ++p_;
-            return Make(Kind::Word, begin, std::u16string(s_.substr(begin, p_ - begin)));
+            return Make(Kind::Word, begin, s_.substr(begin, p_ - begin));
         }
         if (IsDigit(c) || (c == u'.' && IsDigit(At(p_ + 1)))) return Number(begin);
         ++p_;
@@ -104,8 +108,8 @@ class Lexer {
                 return Make(Kind::Semicolon, begin, u";");
             case u'<':
                 if (At(p_) == u'>' || At(p_) == u'=') {
-                    std::u16string op{c, s_[p_++]};
-                    return Make(Kind::Operator, begin, op);
+                    ++p_;
+                    return Make(Kind::Operator, begin, s_.substr(begin, 2));
                 }
                 return Make(Kind::Operator, begin, u"<");
             case u'>':
@@ -142,7 +146,7 @@ class Lexer {
             case u'|':
             case u'^':
             case u'~':
-                return Make(Kind::Operator, begin, std::u16string(1, c));
+                return Make(Kind::Operator, begin, s_.substr(begin, 1));
             default:
                 break;
         }
@@ -191,11 +195,12 @@ class Lexer {
                 break;
             }
         }
-        return Make(Kind::String, begin, std::u16string(s_.substr(quote, p_ - quote)));
+        return Make(Kind::String, begin, s_.substr(quote, p_ - quote));
     }
 
     Token QuotedIdentifier(size_t begin, char16_t close) {
         std::u16string name;
+        bool escaped = false;
         p_ = begin + 1;
         for (;;) {
             if (!More(p_)) Refuse(u"引用符で囲まれた名前が閉じていません。");
@@ -204,6 +209,7 @@ class Lexer {
             if (c == close) {
                 if (At(p_) == close) {
                     ++p_;
+                    escaped = true;
                     name += c;
                     continue;
                 }
@@ -212,7 +218,9 @@ class Lexer {
             name += c;
         }
         if (name.empty()) Refuse(u"長さ 0 の名前は使えません。");
-        return Make(Kind::Quoted, begin, std::move(name));
+        if (!escaped) return Make(Kind::Quoted, begin, s_.substr(begin + 1, p_ - begin - 2));
+        storage_.push_back(std::make_unique<std::u16string>(std::move(name)));
+        return Make(Kind::Quoted, begin, *storage_.back());
     }
 
     Token Number(size_t begin) {
@@ -233,11 +241,13 @@ class Lexer {
                 while (IsDigit(At(p_))) ++p_;
             }
         }
-        return Make(Kind::Number, begin, std::u16string(s_.substr(begin, p_ - begin)));
+        return Make(Kind::Number, begin, s_.substr(begin, p_ - begin));
     }
 
     std::u16string_view s_;
     size_t p_ = 0;
+    // Names whose quotes were doubled, at addresses that stay put.
+    std::vector<std::unique_ptr<std::u16string>> storage_;
 };
 
 bool Is(const Token& t, std::u16string_view word) {
@@ -248,26 +258,69 @@ bool IsNamePart(const Token& t) {
     return t.kind == Kind::Word || t.kind == Kind::Quoted;
 }
 
-// A name part as SQLite should read it: plain ASCII words as written (they
-// may be keywords), everything else as a quoted identifier.
-std::string PartText(const Token& t) {
+// Appends UTF-16 text to UTF-8 output; an unpaired surrogate becomes U+FFFD.
+void AppendUtf8(std::string& out, std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Appends a quoted identifier holding `name`.
+void AppendQuotedName(std::string& out, std::u16string_view name) {
+    out += '"';
+    size_t start = out.size();
+    AppendUtf8(out, name);
+    for (size_t i = start; i < out.size(); ++i) {
+        if (out[i] == '"') out.insert(i++, 1, '"');
+    }
+    out += '"';
+}
+
+// Appends a name part as SQLite should read it: plain ASCII words as
+// written (they may be keywords), everything else as a quoted identifier.
+void AppendPart(std::string& out, const Token& t) {
     if (t.kind == Kind::Word) {
         bool plain = true;
         for (char16_t c : t.text) {
             if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'_')) plain = false;
         }
-        if (plain) return ToUtf8(t.text);
+        if (plain) {
+            for (char16_t c : t.text) out += static_cast<char>(c);
+            return;
+        }
     }
-    return SqlQuoteIdentifier(ToUtf8(t.text));
+    AppendQuotedName(out, t.text);
 }
 
 class Translator {
   public:
     Translator(std::u16string_view text, const TranslatorCatalog& catalog)
-        : text_(text), catalog_(catalog) {}
+        : text_(text), catalog_(catalog), lexer_(text) {}
 
     TranslatedStatement Run() {
-        tokens_ = Lexer(text_).All();
+        tokens_ = lexer_.All();
         size_t first = 0;
         while (tokens_[first].kind == Kind::Blank) ++first;
         if (tokens_[first].kind == Kind::End) Refuse(u"SQL 文が空です。");
@@ -276,30 +329,31 @@ class Translator {
               Is(verb, u"delete") || Is(verb, u"with"))) {
             Refuse(u"SELECT / UPDATE / INSERT / DELETE 以外の文は実行できません。");
         }
-        out_.sql.reserve(text_.size() + 32);
+        out_.sql.reserve(text_.size() + text_.size() / 2 + 32);
         for (size_t i = first; tokens_[i].kind != Kind::End;) i = Step(i);
         return std::move(out_);
     }
 
   private:
     enum class Last { None, Blank, WordLike, Operator, Dot };
+    static constexpr size_t kMostParts = 4;
 
-    void Emit(Last kind, std::string_view text) {
-        // Keep SQLite's reading of the token stream the same as ours: two
-        // words or two operators never run together.
+    // Starts a token of the output: SQLite must read the token stream as we
+    // do, so two words or two operators never run together.
+    std::string& Begin(Last kind) {
         if ((kind == Last::WordLike && last_ == Last::WordLike) ||
             (kind == Last::Operator && last_ == Last::Operator)) {
             out_.sql += ' ';
         }
-        out_.sql += text;
         last_ = kind;
+        return out_.sql;
     }
 
     size_t Step(size_t i) {
         const Token& t = tokens_[i];
         switch (t.kind) {
             case Kind::Blank:
-                if (last_ != Last::Blank) Emit(Last::Blank, " ");
+                if (last_ != Last::Blank) Begin(Last::Blank) += ' ';
                 return i + 1;
             case Kind::Semicolon:
                 for (size_t j = i + 1; tokens_[j].kind != Kind::End; ++j) {
@@ -310,16 +364,16 @@ class Translator {
                 return tokens_.size() - 1;
             case Kind::String:
             case Kind::Number:
-                Emit(Last::WordLike, ToUtf8(t.text));
+                AppendUtf8(Begin(Last::WordLike), t.text);
                 return i + 1;
             case Kind::Variable:
                 if (EqualsIgnoreAsciiCase(t.text, u"@@version")) {
-                    Emit(Last::WordLike, SqlQuote(catalog_.versionText));
+                    Begin(Last::WordLike) += SqlQuote(catalog_.versionText);
                     return i + 1;
                 }
-                Refuse(u"変数 '" + t.text + u"' は使えません。");
+                Refuse(u"変数 '" + std::u16string(t.text) + u"' は使えません。");
             case Kind::Operator:
-                Emit(Last::Operator, ToUtf8(t.text));
+                AppendUtf8(Begin(Last::Operator), t.text);
                 return i + 1;
             case Kind::Dot:
                 Refuse(u"'.' の前に名前がありません。");
@@ -332,45 +386,36 @@ class Translator {
         return i + 1;
     }
 
-    // A lone name part (a keyword or a column): written as PartText writes
-    // it, plain words straight into the output without a copy of their own.
-    void EmitPart(const Token& t) {
-        if (t.kind == Kind::Word) {
-            bool plain = true;
-            for (char16_t c : t.text) {
-                if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'_')) plain = false;
-            }
-            if (plain) {
-                if (last_ == Last::WordLike) out_.sql += ' ';
-                for (char16_t c : t.text) out_.sql += static_cast<char>(c);
-                last_ = Last::WordLike;
-                return;
-            }
-        }
-        Emit(Last::WordLike, PartText(t));
-    }
-
     // A multi-part name starting at token i; returns the token after it.
     size_t Name(size_t i) {
-        // Most names of a statement are single words (keywords, columns):
-        // nothing to resolve, so they skip the bookkeeping below.
-        if (tokens_[i + 1].kind != Kind::Dot) {
-            EmitPart(tokens_[i]);
-            return i + 1;
-        }
-        std::vector<const Token*> parts{&tokens_[i]};
+        std::array<const Token*, kMostParts> parts{};
+        size_t count = 0;
+        bool tooMany = false;
+        auto add = [&](const Token* part) {
+            if (count < kMostParts) {
+                parts[count] = part;
+            } else {
+                tooMany = true;
+            }
+            ++count;
+        };
+        add(&tokens_[i]);
         size_t j = i + 1;
         while (tokens_[j].kind == Kind::Dot) {
             if (IsNamePart(tokens_[j + 1])) {
-                parts.push_back(&tokens_[j + 1]);
+                add(&tokens_[j + 1]);
                 j += 2;
             } else if (tokens_[j + 1].kind == Kind::Dot) {
-                parts.push_back(nullptr);  // "DB..TABLE": the default schema
+                add(nullptr);  // "DB..TABLE": the default schema
                 j += 1;
             } else {
                 break;
             }
         }
+        auto original = [&] {
+            return std::u16string(
+                text_.substr(tokens_[i].begin, tokens_[j - 1].end - tokens_[i].begin));
+        };
         // "G.*": the name is followed by a dot and an asterisk; any other
         // dot there leaves the name unfinished.
         bool star = false;
@@ -383,67 +428,64 @@ class Translator {
             }
             star = true;
         }
-        std::u16string original(
-            text_.substr(tokens_[i].begin, tokens_[j - 1].end - tokens_[i].begin));
-        if (parts.back() == nullptr || parts.front() == nullptr) {
-            Refuse(u"名前 '" + original + u"' が正しくありません。");
+        if (tooMany) Refuse(u"名前 '" + original() + u"' は部分が多すぎます。");
+        if (parts[count - 1] == nullptr) Refuse(u"名前 '" + original() + u"' が正しくありません。");
+        for (size_t k = 2; k + 1 < count; ++k) {
+            if (parts[k] == nullptr) Refuse(u"名前 '" + original() + u"' が正しくありません。");
         }
         auto isPart = [&](size_t k, std::u16string_view word) {
             return parts[k] != nullptr && EqualsIgnoreAsciiCase(parts[k]->text, word);
         };
         auto isDbo = [&](size_t k) { return parts[k] == nullptr || isPart(k, u"dbo"); };
-        for (size_t k = 1; k + 1 < parts.size(); ++k) {
-            if (parts[k] == nullptr && k != 1)
-                Refuse(u"名前 '" + original + u"' が正しくありません。");
-        }
 
-        switch (parts.size()) {
+        switch (count) {
             case 1:
-                Emit(Last::WordLike, PartText(*parts[0]));
+                AppendPart(Begin(Last::WordLike), *parts[0]);
                 break;
             case 2:
                 if (isPart(0, u"sys")) {
                     if (!isPart(1, u"database_files")) {
-                        Refuse(u"カタログ '" + original + u"' はサポートされていません。");
+                        Refuse(u"カタログ '" + original() + u"' はサポートされていません。");
                     }
                     EmitDatabaseFiles(catalog_.databases.front());
                 } else if (isPart(0, u"dbo")) {
-                    EmitTable("main", *parts[1], original);
+                    EmitTable("main", *parts[1], original());
                 } else {
-                    Emit(Last::WordLike, PartText(*parts[0]) + "." + PartText(*parts[1]));
+                    std::string& out = Begin(Last::WordLike);
+                    AppendPart(out, *parts[0]);
+                    out += '.';
+                    AppendPart(out, *parts[1]);
                 }
                 break;
             case 3:
                 if (isDbo(1) && isPart(0, u"master") && isPart(2, u"sysdatabases")) {
-                    Emit(Last::WordLike, std::string("temp.") + kCatalogSysdatabases);
+                    Begin(Last::WordLike) += std::string("temp.") + kCatalogSysdatabases;
                 } else if (isDbo(1)) {
-                    EmitTable(Resolve(parts[0]->text, original).schema, *parts[2], original);
+                    EmitTable(Resolve(parts[0]->text, original()).schema, *parts[2], original());
                 } else if (isPart(1, u"sys") && isPart(2, u"database_files")) {
-                    EmitDatabaseFiles(Resolve(parts[0]->text, original));
+                    EmitDatabaseFiles(Resolve(parts[0]->text, original()));
                 } else {
-                    Refuse(u"名前 '" + original + u"' のスキーマはサポートされていません。");
+                    Refuse(u"名前 '" + original() + u"' のスキーマはサポートされていません。");
                 }
                 break;
-            case 4:
+            default:  // 4: DB.dbo.TABLE.COLUMN
                 if (!isDbo(1)) {
-                    Refuse(u"名前 '" + original + u"' のスキーマはサポートされていません。");
+                    Refuse(u"名前 '" + original() + u"' のスキーマはサポートされていません。");
                 }
-                EmitTable(Resolve(parts[0]->text, original).schema, *parts[2], original);
-                Emit(Last::Dot, ".");
-                Emit(Last::WordLike, PartText(*parts[3]));
+                EmitTable(Resolve(parts[0]->text, original()).schema, *parts[2], original());
+                Begin(Last::Dot) += '.';
+                AppendPart(Begin(Last::WordLike), *parts[3]);
                 break;
-            default:
-                Refuse(u"名前 '" + original + u"' は部分が多すぎます。");
         }
         if (star) {
-            Emit(Last::Dot, ".");
-            Emit(Last::Operator, "*");
+            Begin(Last::Dot) += '.';
+            Begin(Last::Operator) += '*';
             return j + 2;
         }
         return j;
     }
 
-    const CatalogDatabase& Resolve(const std::u16string& database, const std::u16string& original) {
+    const CatalogDatabase& Resolve(std::u16string_view database, const std::u16string& original) {
         for (const CatalogDatabase& db : catalog_.databases) {
             if (EqualsIgnoreAsciiCase(db.name, database)) {
                 if (!db.broken.empty()) throw RuntimeError(db.brokenNumber, db.broken);
@@ -454,20 +496,23 @@ class Translator {
                            u"オブジェクト名 '" + original + u"' が無効です。");
     }
 
-    void EmitTable(const std::string& schema, const Token& table, const std::u16string& original) {
-        Emit(Last::WordLike,
-             SqlQuoteIdentifier(schema) + "." + SqlQuoteIdentifier(ToUtf8(table.text)));
-        out_.tables.push_back({schema, table.text, original});
+    void EmitTable(const std::string& schema, const Token& table, std::u16string original) {
+        std::string& out = Begin(Last::WordLike);
+        out += SqlQuoteIdentifier(schema);
+        out += '.';
+        AppendQuotedName(out, table.text);
+        out_.tables.push_back({schema, std::u16string(table.text), std::move(original)});
     }
 
     void EmitDatabaseFiles(const CatalogDatabase& db) {
-        Emit(Last::WordLike,
-             std::string("(SELECT file_id, name, physical_name, type_desc FROM temp.") +
-                 kCatalogDatabaseFiles + " WHERE db = " + SqlQuote(ToUtf8(db.name)) + ")");
+        Begin(Last::WordLike) +=
+            std::string("(SELECT file_id, name, physical_name, type_desc FROM temp.") +
+            kCatalogDatabaseFiles + " WHERE db = " + SqlQuote(ToUtf8(db.name)) + ")";
     }
 
     std::u16string_view text_;
     const TranslatorCatalog& catalog_;
+    Lexer lexer_;
     std::vector<Token> tokens_;
     TranslatedStatement out_;
     Last last_ = Last::None;
