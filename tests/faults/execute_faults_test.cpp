@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <thread>
 
 #include "faults/child_run.h"
@@ -247,6 +248,10 @@ struct LockCase {
     const char* hold;     // run by the other process, kept until released
     const char* waitsAt;  // the tool's trace line that meets the lock
 };
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LockedStoreMasterTest : public ExecuteFaultTest,
                               public ::testing::WithParamInterface<LockCase> {};
