@@ -7,7 +7,8 @@
 //     again on what the crash left completes the change;
 //   - the N-th write or sync fails with an I/O error: the run-time error is
 //     reported, the process ends with status 1, the transaction is rolled
-//     back and the store is exactly as before;
+//     back and the store is exactly as before; it is exactly as before too
+//     when the process dies while the failed change is being undone;
 //   - another process holds MSTORI (a writer's lock, or a reader's in a long
 //     read transaction) while the tool executes: the tool waits, completes,
 //     and the change is there once.
@@ -170,6 +171,43 @@ TEST_F(ExecuteFaultTest, IoErrorAtAnyWriteIsReportedAndRolledBack) {
     }
     std::printf("[ faults   ] %d failing writes or syncs\n", failures);
     EXPECT_GE(failures, 4);
+}
+
+TEST_F(ExecuteFaultTest, CrashWhileAFailedChangeIsUndoneLeavesTheStoreAsBefore) {
+    const std::string inspected = store.Path("inspected");
+    int crashes = 0;
+    for (long n = 1;; ++n) {
+        ASSERT_LT(n, kMostCalls) << "the change never completed";
+        bool met = false;
+        // The I/O error at call n, then the end of the process one, two or
+        // three writes or syncs later, while the tool rolls the change back.
+        for (long later = 1; later <= 3; ++later) {
+            store.Fresh();
+            ChildOutcome o =
+                RunChild(ExecutePathChild(), {},
+                         store.Env({{"RIVO_TEST_VFS_MODE", "ioerr"},
+                                    {"RIVO_TEST_VFS_AT", std::to_string(n)},
+                                    {"RIVO_TEST_VFS_CRASH_AFTER", std::to_string(later)}}),
+                         kRunLimit);
+            const std::string context = "I/O error at call " + std::to_string(n) + ", crash " +
+                                        std::to_string(later) + " calls later: " + o.Describe();
+            ASSERT_TRUE(o.exited) << context;
+            met = o.err.find("fault-vfs: I/O error") != std::string::npos;
+            if (!met) break;
+            if (o.status == kFaultCrashStatus) {
+                ++crashes;
+            } else {
+                ASSERT_EQ(o.status, 1) << context;
+            }
+            fs::remove_all(inspected);
+            fs::copy(store.ServerFolder(), inspected);
+            ASSERT_EQ(SnapshotDifference(before, SnapshotServer(inspected)), "") << context;
+            ExpectSound(inspected, context);
+        }
+        if (!met) break;
+    }
+    std::printf("[ faults   ] %d crashes while a failed change was undone\n", crashes);
+    EXPECT_GE(crashes, 1);
 }
 
 // A process of its own that takes the write lock of a database file and

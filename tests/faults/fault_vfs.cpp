@@ -17,6 +17,7 @@ namespace {
 struct FaultState {
     FaultMode mode = FaultMode::Off;
     long at = 0;
+    long crashAfter = 0;
     std::atomic<long> calls{0};
     sqlite3_vfs* real = nullptr;
 };
@@ -52,6 +53,10 @@ void Announce(const char* what, sqlite3_file* f, long n) {
 bool MeetsFault(sqlite3_file* f, const char* kind) {
     FaultState& s = State();
     const long n = ++s.calls;
+    if (s.mode == FaultMode::IoError && s.crashAfter > 0 && n == s.at + s.crashAfter) {
+        Announce((std::string("process ended before ") + kind).c_str(), f, n);
+        _exit(kFaultCrashStatus);
+    }
     if (s.mode == FaultMode::Off || n != s.at) return false;
     if (s.mode == FaultMode::Crash) {
         Announce((std::string("process ended before ") + kind).c_str(), f, n);
@@ -236,7 +241,7 @@ int FaultCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
 
 }  // namespace
 
-void InstallFaultVfs(FaultMode mode, long at) {
+void InstallFaultVfs(FaultMode mode, long at, long crashAfter) {
     static sqlite3_vfs vfs;
     FaultState& s = State();
     if (s.real == nullptr) {
@@ -264,6 +269,7 @@ void InstallFaultVfs(FaultMode mode, long at) {
     }
     s.mode = mode;
     s.at = at;
+    s.crashAfter = crashAfter;
     s.calls = 0;
 }
 
@@ -276,7 +282,9 @@ void InstallFaultVfsFromEnvironment() {
                    : m == "ioerr" ? FaultMode::IoError
                                   : FaultMode::Off;
     if (fm == FaultMode::Off) return;
-    InstallFaultVfs(fm, std::strtol(at, nullptr, 10));
+    const char* crashAfter = std::getenv("RIVO_TEST_VFS_CRASH_AFTER");
+    InstallFaultVfs(fm, std::strtol(at, nullptr, 10),
+                    crashAfter ? std::strtol(crashAfter, nullptr, 10) : 0);
 }
 
 }  // namespace rivo::test

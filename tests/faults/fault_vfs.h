@@ -14,13 +14,16 @@ enum class FaultMode { Off, Crash, IoError };
 inline constexpr int kFaultCrashStatus = 86;
 
 // Registers the counting VFS as SQLite's default. `at` is the 1-based number
-// of the write or sync call that meets the fault. Call before any database
-// is opened. Each fault, when it happens, is announced on standard error by
-// one line beginning "fault-vfs: ".
-void InstallFaultVfs(FaultMode mode, long at);
+// of the write or sync call that meets the fault. In the I/O error mode a
+// `crashAfter` above 0 also ends the process that many calls later (while
+// the failed change is being undone). Call before any database is opened.
+// Each fault, when it happens, is announced on standard error by one line
+// beginning "fault-vfs: ".
+void InstallFaultVfs(FaultMode mode, long at, long crashAfter = 0);
 
-// Reads RIVO_TEST_VFS_MODE ("crash", "ioerr"; anything else is off) and
-// RIVO_TEST_VFS_AT and installs the VFS when a mode is given.
+// Reads RIVO_TEST_VFS_MODE ("crash", "ioerr"; anything else is off),
+// RIVO_TEST_VFS_AT and RIVO_TEST_VFS_CRASH_AFTER and installs the VFS when a
+// mode is given.
 void InstallFaultVfsFromEnvironment();
 
 }  // namespace rivo::test
