@@ -85,6 +85,8 @@ void EmitRows(const std::vector<RatioRow>& rows) {
     std::cout << "\n" << RatioTableHeader() << text << std::flush;
     if (const char* file = std::getenv("RIVO_BENCH_TABLE"); file && *file) {
         std::ofstream out(file, std::ios::app);
+        // The first program to write opens the table with its header.
+        if (out.tellp() == 0) out << RatioTableHeader();
         out << text;
     }
 }

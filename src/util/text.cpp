@@ -35,16 +35,23 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 std::u16string FromUtf8(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+    // A UTF-8 text never takes more UTF-16 code units than it has bytes (a
+    // four-byte sequence gives two units, a bad byte one), so the result is
+    // written in place and cut to length at the end: database fields are
+    // converted row by row, and appending unit by unit was most of the cost.
+    std::u16string out(text.size(), u'\0');
+    char16_t* o = out.data();
     size_t i = 0;
     while (i < text.size()) {
         unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            *o++ = b;
+            ++i;
+            continue;
+        }
         char32_t c = 0xFFFD;
         size_t len = 1;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
+        if ((b & 0xE0) == 0xC0) {
             len = 2;
         } else if ((b & 0xF0) == 0xE0) {
             len = 3;
@@ -70,13 +77,14 @@ std::u16string FromUtf8(std::string_view text) {
             }
         }
         if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            *o++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            out += static_cast<char16_t>(c);
+            *o++ = static_cast<char16_t>(c);
         }
         i += len;
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 

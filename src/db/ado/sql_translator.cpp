@@ -332,8 +332,32 @@ class Translator {
         return i + 1;
     }
 
+    // A lone name part (a keyword or a column): written as PartText writes
+    // it, plain words straight into the output without a copy of their own.
+    void EmitPart(const Token& t) {
+        if (t.kind == Kind::Word) {
+            bool plain = true;
+            for (char16_t c : t.text) {
+                if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'_')) plain = false;
+            }
+            if (plain) {
+                if (last_ == Last::WordLike) out_.sql += ' ';
+                for (char16_t c : t.text) out_.sql += static_cast<char>(c);
+                last_ = Last::WordLike;
+                return;
+            }
+        }
+        Emit(Last::WordLike, PartText(t));
+    }
+
     // A multi-part name starting at token i; returns the token after it.
     size_t Name(size_t i) {
+        // Most names of a statement are single words (keywords, columns):
+        // nothing to resolve, so they skip the bookkeeping below.
+        if (tokens_[i + 1].kind != Kind::Dot) {
+            EmitPart(tokens_[i]);
+            return i + 1;
+        }
         std::vector<const Token*> parts{&tokens_[i]};
         size_t j = i + 1;
         while (tokens_[j].kind == Kind::Dot) {
