@@ -7,8 +7,9 @@
 //     again on what the crash left completes the change;
 //   - the N-th write or sync fails with an I/O error: the run-time error is
 //     reported, the process ends with status 1, the transaction is rolled
-//     back and the store is exactly as before; it is exactly as before too
-//     when the process dies while the failed change is being undone;
+//     back and the store is exactly as before (a full disk likewise); it is
+//     exactly as before too when the process dies while the failed change
+//     is being undone;
 //   - another process holds MSTORI (a writer's lock, or a reader's in a long
 //     read transaction) while the tool executes: the tool waits, completes,
 //     and the change is there once.
@@ -84,6 +85,8 @@ class ExecuteFaultTest : public ::testing::Test {
                   "0");
     }
 
+    void SweepFailingCalls(const char* mode);
+
     // One run with the fault VFS at call `at`.
     ChildOutcome RunWithFault(const char* mode, long at) {
         store.Fresh();
@@ -145,14 +148,17 @@ TEST_F(ExecuteFaultTest, CrashAtAnyWriteLeavesTheStoreAsBeforeOrAsAfter) {
     EXPECT_GE(recovered, 1);
 }
 
-TEST_F(ExecuteFaultTest, IoErrorAtAnyWriteIsReportedAndRolledBack) {
+// The N-th write or sync fails in `mode`, for N = 1, 2, ... until a run
+// completes without meeting the fault.
+void ExecuteFaultTest::SweepFailingCalls(const char* mode) {
     int failures = 0;
     for (long n = 1;; ++n) {
         ASSERT_LT(n, kMostCalls) << "the change never completed";
-        ChildOutcome o = RunWithFault("ioerr", n);
-        const std::string context = "I/O error at call " + std::to_string(n) + ": " + o.Describe();
+        ChildOutcome o = RunWithFault(mode, n);
+        const std::string context =
+            std::string(mode) + " at call " + std::to_string(n) + ": " + o.Describe();
         ASSERT_TRUE(o.exited) << context;
-        const bool met = o.err.find("fault-vfs: I/O error") != std::string::npos;
+        const bool met = o.err.find("fault-vfs: ") != std::string::npos;
         if (!met) {
             ASSERT_EQ(o.status, 0) << context;
             ASSERT_EQ(SnapshotDifference(after, SnapshotServer(store.ServerFolder())), "")
@@ -169,8 +175,16 @@ TEST_F(ExecuteFaultTest, IoErrorAtAnyWriteIsReportedAndRolledBack) {
         ExpectSound(store.ServerFolder(), context);
         if (HasFailure()) return;
     }
-    std::printf("[ faults   ] %d failing writes or syncs\n", failures);
+    std::printf("[ faults   ] %s: %d failing writes or syncs\n", mode, failures);
     EXPECT_GE(failures, 4);
+}
+
+TEST_F(ExecuteFaultTest, IoErrorAtAnyWriteIsReportedAndRolledBack) {
+    SweepFailingCalls("ioerr");
+}
+
+TEST_F(ExecuteFaultTest, FullDiskAtAnyWriteIsReportedAndRolledBack) {
+    SweepFailingCalls("full");
 }
 
 TEST_F(ExecuteFaultTest, CrashWhileAFailedChangeIsUndoneLeavesTheStoreAsBefore) {

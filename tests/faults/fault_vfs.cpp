@@ -49,11 +49,11 @@ void Announce(const char* what, sqlite3_file* f, long n) {
 }
 
 // Counts one write or sync; true when this call is the one that meets the
-// fault in the I/O error mode (the crash mode never returns from it).
+// fault in the failing modes (the crash mode never returns from it).
 bool MeetsFault(sqlite3_file* f, const char* kind) {
     FaultState& s = State();
     const long n = ++s.calls;
-    if (s.mode == FaultMode::IoError && s.crashAfter > 0 && n == s.at + s.crashAfter) {
+    if (s.mode != FaultMode::Crash && s.crashAfter > 0 && n == s.at + s.crashAfter) {
         Announce((std::string("process ended before ") + kind).c_str(), f, n);
         _exit(kFaultCrashStatus);
     }
@@ -62,7 +62,8 @@ bool MeetsFault(sqlite3_file* f, const char* kind) {
         Announce((std::string("process ended before ") + kind).c_str(), f, n);
         _exit(kFaultCrashStatus);
     }
-    Announce((std::string("I/O error on ") + kind).c_str(), f, n);
+    const bool full = s.mode == FaultMode::DiskFull && std::string(kind) == "write";
+    Announce((std::string(full ? "disk full on " : "I/O error on ") + kind).c_str(), f, n);
     return true;
 }
 
@@ -78,7 +79,9 @@ int FaultRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
 }
 
 int FaultWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
-    if (MeetsFault(f, "write")) return SQLITE_IOERR_WRITE;
+    if (MeetsFault(f, "write")) {
+        return State().mode == FaultMode::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    }
     return Real(f)->pMethods->xWrite(Real(f), buf, amount, offset);
 }
 
@@ -280,6 +283,7 @@ void InstallFaultVfsFromEnvironment() {
     const std::string m = mode;
     FaultMode fm = m == "crash"   ? FaultMode::Crash
                    : m == "ioerr" ? FaultMode::IoError
+                   : m == "full"  ? FaultMode::DiskFull
                                   : FaultMode::Off;
     if (fm == FaultMode::Off) return;
     const char* crashAfter = std::getenv("RIVO_TEST_VFS_CRASH_AFTER");
