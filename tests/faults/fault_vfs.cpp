@@ -53,7 +53,8 @@ void Announce(const char* what, sqlite3_file* f, long n) {
 bool MeetsFault(sqlite3_file* f, const char* kind) {
     FaultState& s = State();
     const long n = ++s.calls;
-    if (s.mode != FaultMode::Crash && s.crashAfter > 0 && n == s.at + s.crashAfter) {
+    const bool failing = s.mode == FaultMode::IoError || s.mode == FaultMode::DiskFull;
+    if (failing && s.crashAfter > 0 && n == s.at + s.crashAfter) {
         Announce((std::string("process ended before ") + kind).c_str(), f, n);
         _exit(kFaultCrashStatus);
     }
