@@ -7,7 +7,9 @@
 //     again on what the crash left completes the change;
 //   - the N-th write or sync fails with an I/O error: the run-time error is
 //     reported, the process ends with status 1, the transaction is rolled
-//     back and the store is exactly as before;
+//     back and the store is exactly as before (a full disk likewise); it is
+//     exactly as before too when the process dies while the failed change
+//     is being undone;
 //   - another process holds MSTORI (a writer's lock, or a reader's in a long
 //     read transaction) while the tool executes: the tool waits, completes,
 //     and the change is there once.
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <thread>
 
 #include "faults/child_run.h"
@@ -81,6 +84,8 @@ class ExecuteFaultTest : public ::testing::Test {
                     " SaisyuKosinDate <> '2019/09/30' OR SaisyuKosinFlg <> 0)"),
                   "0");
     }
+
+    void SweepFailingCalls(const char* mode);
 
     // One run with the fault VFS at call `at`.
     ChildOutcome RunWithFault(const char* mode, long at) {
@@ -143,14 +148,17 @@ TEST_F(ExecuteFaultTest, CrashAtAnyWriteLeavesTheStoreAsBeforeOrAsAfter) {
     EXPECT_GE(recovered, 1);
 }
 
-TEST_F(ExecuteFaultTest, IoErrorAtAnyWriteIsReportedAndRolledBack) {
+// The N-th write or sync fails in `mode`, for N = 1, 2, ... until a run
+// completes without meeting the fault.
+void ExecuteFaultTest::SweepFailingCalls(const char* mode) {
     int failures = 0;
     for (long n = 1;; ++n) {
         ASSERT_LT(n, kMostCalls) << "the change never completed";
-        ChildOutcome o = RunWithFault("ioerr", n);
-        const std::string context = "I/O error at call " + std::to_string(n) + ": " + o.Describe();
+        ChildOutcome o = RunWithFault(mode, n);
+        const std::string context =
+            std::string(mode) + " at call " + std::to_string(n) + ": " + o.Describe();
         ASSERT_TRUE(o.exited) << context;
-        const bool met = o.err.find("fault-vfs: I/O error") != std::string::npos;
+        const bool met = o.err.find("fault-vfs: ") != std::string::npos;
         if (!met) {
             ASSERT_EQ(o.status, 0) << context;
             ASSERT_EQ(SnapshotDifference(after, SnapshotServer(store.ServerFolder())), "")
@@ -167,8 +175,53 @@ TEST_F(ExecuteFaultTest, IoErrorAtAnyWriteIsReportedAndRolledBack) {
         ExpectSound(store.ServerFolder(), context);
         if (HasFailure()) return;
     }
-    std::printf("[ faults   ] %d failing writes or syncs\n", failures);
+    std::printf("[ faults   ] %s: %d failing writes or syncs\n", mode, failures);
     EXPECT_GE(failures, 4);
+}
+
+TEST_F(ExecuteFaultTest, IoErrorAtAnyWriteIsReportedAndRolledBack) {
+    SweepFailingCalls("ioerr");
+}
+
+TEST_F(ExecuteFaultTest, FullDiskAtAnyWriteIsReportedAndRolledBack) {
+    SweepFailingCalls("full");
+}
+
+TEST_F(ExecuteFaultTest, CrashWhileAFailedChangeIsUndoneLeavesTheStoreAsBefore) {
+    const std::string inspected = store.Path("inspected");
+    int crashes = 0;
+    for (long n = 1;; ++n) {
+        ASSERT_LT(n, kMostCalls) << "the change never completed";
+        bool met = false;
+        // The I/O error at call n, then the end of the process one, two or
+        // three writes or syncs later, while the tool rolls the change back.
+        for (long later = 1; later <= 3; ++later) {
+            store.Fresh();
+            ChildOutcome o =
+                RunChild(ExecutePathChild(), {},
+                         store.Env({{"RIVO_TEST_VFS_MODE", "ioerr"},
+                                    {"RIVO_TEST_VFS_AT", std::to_string(n)},
+                                    {"RIVO_TEST_VFS_CRASH_AFTER", std::to_string(later)}}),
+                         kRunLimit);
+            const std::string context = "I/O error at call " + std::to_string(n) + ", crash " +
+                                        std::to_string(later) + " calls later: " + o.Describe();
+            ASSERT_TRUE(o.exited) << context;
+            met = o.err.find("fault-vfs: I/O error") != std::string::npos;
+            if (!met) break;
+            if (o.status == kFaultCrashStatus) {
+                ++crashes;
+            } else {
+                ASSERT_EQ(o.status, 1) << context;
+            }
+            fs::remove_all(inspected);
+            fs::copy(store.ServerFolder(), inspected);
+            ASSERT_EQ(SnapshotDifference(before, SnapshotServer(inspected)), "") << context;
+            ExpectSound(inspected, context);
+        }
+        if (!met) break;
+    }
+    std::printf("[ faults   ] %d crashes while a failed change was undone\n", crashes);
+    EXPECT_GE(crashes, 1);
 }
 
 // A process of its own that takes the write lock of a database file and
@@ -247,6 +300,10 @@ struct LockCase {
     const char* hold;     // run by the other process, kept until released
     const char* waitsAt;  // the tool's trace line that meets the lock
 };
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LockedStoreMasterTest : public ExecuteFaultTest,
                               public ::testing::WithParamInterface<LockCase> {};

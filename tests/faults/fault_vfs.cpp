@@ -17,6 +17,7 @@ namespace {
 struct FaultState {
     FaultMode mode = FaultMode::Off;
     long at = 0;
+    long crashAfter = 0;
     std::atomic<long> calls{0};
     sqlite3_vfs* real = nullptr;
 };
@@ -48,16 +49,22 @@ void Announce(const char* what, sqlite3_file* f, long n) {
 }
 
 // Counts one write or sync; true when this call is the one that meets the
-// fault in the I/O error mode (the crash mode never returns from it).
+// fault in the failing modes (the crash mode never returns from it).
 bool MeetsFault(sqlite3_file* f, const char* kind) {
     FaultState& s = State();
     const long n = ++s.calls;
+    const bool failing = s.mode == FaultMode::IoError || s.mode == FaultMode::DiskFull;
+    if (failing && s.crashAfter > 0 && n == s.at + s.crashAfter) {
+        Announce((std::string("process ended before ") + kind).c_str(), f, n);
+        _exit(kFaultCrashStatus);
+    }
     if (s.mode == FaultMode::Off || n != s.at) return false;
     if (s.mode == FaultMode::Crash) {
         Announce((std::string("process ended before ") + kind).c_str(), f, n);
         _exit(kFaultCrashStatus);
     }
-    Announce((std::string("I/O error on ") + kind).c_str(), f, n);
+    const bool full = s.mode == FaultMode::DiskFull && std::string(kind) == "write";
+    Announce((std::string(full ? "disk full on " : "I/O error on ") + kind).c_str(), f, n);
     return true;
 }
 
@@ -73,7 +80,9 @@ int FaultRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
 }
 
 int FaultWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
-    if (MeetsFault(f, "write")) return SQLITE_IOERR_WRITE;
+    if (MeetsFault(f, "write")) {
+        return State().mode == FaultMode::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    }
     return Real(f)->pMethods->xWrite(Real(f), buf, amount, offset);
 }
 
@@ -236,7 +245,7 @@ int FaultCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
 
 }  // namespace
 
-void InstallFaultVfs(FaultMode mode, long at) {
+void InstallFaultVfs(FaultMode mode, long at, long crashAfter) {
     static sqlite3_vfs vfs;
     FaultState& s = State();
     if (s.real == nullptr) {
@@ -264,6 +273,7 @@ void InstallFaultVfs(FaultMode mode, long at) {
     }
     s.mode = mode;
     s.at = at;
+    s.crashAfter = crashAfter;
     s.calls = 0;
 }
 
@@ -274,9 +284,12 @@ void InstallFaultVfsFromEnvironment() {
     const std::string m = mode;
     FaultMode fm = m == "crash"   ? FaultMode::Crash
                    : m == "ioerr" ? FaultMode::IoError
+                   : m == "full"  ? FaultMode::DiskFull
                                   : FaultMode::Off;
     if (fm == FaultMode::Off) return;
-    InstallFaultVfs(fm, std::strtol(at, nullptr, 10));
+    const char* crashAfter = std::getenv("RIVO_TEST_VFS_CRASH_AFTER");
+    InstallFaultVfs(fm, std::strtol(at, nullptr, 10),
+                    crashAfter ? std::strtol(crashAfter, nullptr, 10) : 0);
 }
 
 }  // namespace rivo::test

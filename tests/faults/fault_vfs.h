@@ -8,19 +8,24 @@
 
 namespace rivo::test {
 
-enum class FaultMode { Off, Crash, IoError };
+// IoError fails the call with SQLITE_IOERR_WRITE or SQLITE_IOERR_FSYNC;
+// DiskFull fails a write with SQLITE_FULL, as a full disk does (a sync
+// still fails with SQLITE_IOERR_FSYNC).
+enum class FaultMode { Off, Crash, IoError, DiskFull };
 
 // Status with which the crash mode ends the process.
 inline constexpr int kFaultCrashStatus = 86;
 
 // Registers the counting VFS as SQLite's default. `at` is the 1-based number
-// of the write or sync call that meets the fault. Call before any database
-// is opened. Each fault, when it happens, is announced on standard error by
-// one line beginning "fault-vfs: ".
-void InstallFaultVfs(FaultMode mode, long at);
+// of the write or sync call that meets the fault. In the I/O error modes a `crashAfter` above 0
+// also ends the process that many calls later (while the failed change is being undone). Call
+// before any database is opened. Each fault, when it happens, is announced on standard error by one
+// line beginning "fault-vfs: ".
+void InstallFaultVfs(FaultMode mode, long at, long crashAfter = 0);
 
-// Reads RIVO_TEST_VFS_MODE ("crash", "ioerr"; anything else is off) and
-// RIVO_TEST_VFS_AT and installs the VFS when a mode is given.
+// Reads RIVO_TEST_VFS_MODE ("crash", "ioerr", "full"; anything else is off),
+// RIVO_TEST_VFS_AT and RIVO_TEST_VFS_CRASH_AFTER and installs the VFS when a
+// mode is given.
 void InstallFaultVfsFromEnvironment();
 
 }  // namespace rivo::test
