@@ -7,6 +7,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 
 namespace rivo {
@@ -94,10 +95,21 @@ std::string ToCp932(std::u16string_view text) {
 }
 
 size_t Cp932ByteLength(std::u16string_view text) {
-    size_t ascii = 0;
-    while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
-    if (ascii == text.size()) return ascii;
-    return ascii + ToCp932(text.substr(ascii)).size();
+    // Code page 932 is stateless, so a text's byte length is the sum of its
+    // code units' lengths. Each thread remembers the length of every code
+    // unit it has converted once (0 = not known yet).
+    thread_local std::array<uint8_t, 0x10000> lengths{};
+    size_t n = 0;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            ++n;
+            continue;
+        }
+        uint8_t& len = lengths[c];
+        if (len == 0) len = static_cast<uint8_t>(ToCp932(std::u16string_view(&c, 1)).size());
+        n += len;
+    }
+    return n;
 }
 
 std::u16string FromCp932(std::string_view bytes) {

@@ -84,12 +84,17 @@ Boolean Split_Str(std::u16string Text, std::u16string Sep, std::u16string& LeftS
         LeftStr = Text;
         return kTrue;
     }
-    std::u16string r = Text;
-    for (size_t q = Checked16(InStr(r, Sep)); q != 0; q = Checked16(InStr(r, Sep))) {
-        r = r.substr(std::min(Checked16(q + l) - 1, r.size()));
+    // R, the rest after each occurrence in turn, is kept as an offset into
+    // Text; Q is the 1-based position of the next occurrence within R.
+    size_t r = 0;
+    for (;;) {
+        size_t found = Text.find(Sep, r);
+        if (found == std::u16string::npos) break;
+        size_t q = Checked16(found - r + 1);
+        r += Checked16(q + l) - 1;
     }
-    RightStr = r;
-    LeftStr = Text.substr(0, Text.size() - (r.size() + l));
+    RightStr = Text.substr(r);
+    LeftStr = Text.substr(0, r - l);
     return kTrue;
 }
 

@@ -414,6 +414,14 @@ TEST_F(EmbeddedEngine, OpenFailuresGiveProviderErrors) {
     EXPECT_EQ(e.Number(), kErrProviderConnection);
     EXPECT_NE(e.Description().find(u"BROKEN"), std::u16string::npos);
 
+    // A master database that cannot be read admits no one.
+    drive_.WriteBytes("MSSQL/POS02/master.db", random);
+    ExecSqliteFile(drive_.Path("MSSQL/POS02/MSKYAK.db"), "CREATE TABLE MKKYAK(KyakID INTEGER);");
+    Connection damaged;
+    e = ErrorOf([&] { damaged.Open(CnStr(u"POS02", u"MSKYAK")); });
+    EXPECT_EQ(e.Number(), kErrProviderConnection);
+    EXPECT_EQ(e.Description().rfind(noServer, 0), 0u);
+
     // Without a login table every login is accepted; a server name's odd
     // characters map to "_" in its folder name.
     drive_.MakeDir("MSSQL/HOST_SQL_1");
@@ -493,6 +501,26 @@ TEST_F(EmbeddedEngine, LockedAndReadOnlyDatabases) {
     EXPECT_EQ(cn->Execute(u"select TaxRitu from MSTORI.dbo.MTMISE where MiseID = 12")->Fields(0),
               Value::Integer(8));
     cn->Close();
+
+    // Another database of the server locked while the connection opens: the
+    // open does not wait for it, its own tables answer, and the locked one
+    // is reached once it is free.
+    ASSERT_EQ(sqlite3_open(Db("MSTORI").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto opening = std::chrono::steady_clock::now();
+    Connection waiting;
+    waiting.SetConnectionTimeout(5);
+    waiting.SetCommandTimeout(1);
+    waiting.Open(CnStr(u"POS01", u"MSKYAK"));
+    EXPECT_LT(std::chrono::steady_clock::now() - opening, std::chrono::seconds(4));
+    EXPECT_EQ(waiting.Execute(u"select count(*) from MKKYAK")->Fields(0), Value::Long(3));
+    EXPECT_EQ(ErrorOf([&] { waiting.Execute(u"select * from MSTORI.dbo.MTMISE"); }).Number(),
+              kErrProviderTimeout);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(waiting.Execute(u"select count(*) from MSTORI.dbo.MTMISE")->Fields(0),
+              Value::Long(2));
+    waiting.Close();
 
     // A file without write permission stands for a read-only file.
     chmod(Db("MSTORI").c_str(), 0444);

@@ -40,6 +40,16 @@ TEST(Cp932, InvalidBytesBecomeReplacementCharacters) {
     for (const auto& c : cases) EXPECT_EQ(FromCp932(c.bytes), c.text);
 }
 
+TEST(Cp932, ByteLengthAgreesWithTheConversion) {
+    std::u16string all;
+    for (uint32_t c = 0; c < 0x10000; ++c) {
+        std::u16string one(1, static_cast<char16_t>(c));
+        ASSERT_EQ(Cp932ByteLength(one), ToCp932(one).size()) << c;
+        all += one;
+    }
+    EXPECT_EQ(Cp932ByteLength(all), ToCp932(all).size());
+}
+
 TEST(Cp932, LeadBytes) {
     EXPECT_TRUE(IsCp932LeadByte(0x81));
     EXPECT_TRUE(IsCp932LeadByte(0x9F));

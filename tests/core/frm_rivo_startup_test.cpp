@@ -159,8 +159,11 @@ TEST_F(Startup, UnopenedConnectionIsReportedAsARuntimeErrorAndEndsWithStatusOne)
     // A login table that refuses the fixed login: the open fails, the
     // headquarters check absorbs that, and the store query reports it.
     store.Exec("master", "CREATE TABLE syslogins (name VARCHAR(128), password VARCHAR(128));");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Load(), kExitRuntimeError);
+    const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(err, Messages()[0] + "\n");
     EXPECT_EQ(shell.messages[0].text.rfind(u"実行時エラー '", 0), 0u) << Messages()[0];
     EXPECT_EQ(shell.messages[0].title, u"軽減税率使用区分変更");
     EXPECT_EQ(form->HonbuFlg, kFalse);

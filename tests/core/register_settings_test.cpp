@@ -51,6 +51,8 @@ class RegisterSettingsTest : public ::testing::Test {
 TEST_F(RegisterSettingsTest, ShowsTheStoreRowInPanelOrder) {
     store.AddMise(13, "'2019/11/11'", "2", "10", "8");
     store.AddMise(12, "'2019/09/30 10:15:00'", "1", "8", "8");
+    // A second row of the store is not looked at.
+    store.AddMise(12, "'2019/12/31'", "2", "10", "10");
     test::StatementTrace trace;
     const RegisterSettings s = Run();
     EXPECT_TRUE(s.found);

@@ -103,6 +103,7 @@ TEST(SqlTranslator, RefusesWhatItCannotTranslate) {
         {u"select :a", kErrProviderStatement},
         {u"select $a", kErrProviderStatement},
         {u"select `a` from t", kErrProviderStatement},
+        {u"select 0x1F from t", kErrProviderStatement},
         {u"select 1\u3000from t", kErrProviderStatement},
         {std::u16string(u"select 'a\0b'", 13), kErrProviderStatement},
         {u"select * from x.sys.objects", kErrProviderStatement},

@@ -96,6 +96,8 @@ TEST(SplitStr, SplitsAtFirstOrLastOccurrence) {
         {u"   ", u".", 0, kFalse, u"", u""},
         {u"", u".", -1, kFalse, u"", u""},
         {u"a.b", u".", 1, kFalse, u"", u""},
+        {u"aaa", u"aa", -1, kTrue, u"", u"a"},  // occurrences are taken left to right
+        {u"aaaa", u"aa", -1, kTrue, u"aa", u""},
         {u"a.b", u"", 0, kTrue, u"", u"a.b"},
         {u"a.b", u"", -1, kTrue, u"a.b", u""},  // never loops on an empty separator
     };
@@ -122,6 +124,11 @@ TEST(SplitStr, PositionsBeyond16BitsOverflow) {
     // Without an occurrence nothing is counted, however long the text.
     EXPECT_EQ(Split_Str(std::u16string(40000, u'x'), u".", left, right, -1), kTrue);
     EXPECT_EQ(left.size(), 40000u);
+    // Many separators: split at the last one.
+    std::u16string dots(32767, u'.');
+    EXPECT_EQ(Split_Str(dots, u".", left, right, -1), kTrue);
+    EXPECT_EQ(left, std::u16string(32766, u'.'));
+    EXPECT_EQ(right, u"");
     // A separator near the 16-bit limit overflows at position + length.
     std::u16string nearEnd = std::u16string(32766, u'x') + u"::y";
     EXPECT_EQ(ErrorNumberOf([&] { Split_Str(nearEnd, u"::", left, right, 0); }), kErrOverflow);

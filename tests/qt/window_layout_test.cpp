@@ -48,28 +48,28 @@ std::optional<QPoint> FreePoint(QtWindow& window, QWidget* w) {
 
 TEST(QtWindowLayout, WindowIsTheTablesFixedSizeWithItsCaptionAndFont) {
     QtWindow window;
-    const ControlSpec& spec = WindowSpec();
+    const ControlSpec& row = WindowSpec();
     EXPECT_EQ(window.size(), QSize(792, 557));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("軽減税率使用区分変更"));
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0, 128, 128));
-    EXPECT_EQ(window.font().family(), ToQString(spec.font->face));
+    EXPECT_EQ(window.font().family(), ToQString(row.font->face));
     EXPECT_TRUE(window.font().bold());
 }
 
 TEST(QtWindowLayout, EveryControlSitsInItsContainerAtItsTwipGeometry) {
     QtWindow window;
-    for (const ControlSpec& spec : ControlTable()) {
-        if (spec.kind == ControlKind::Window) continue;
-        SCOPED_TRACE(Name(spec.id));
-        QWidget* w = window.Control(spec.id);
+    for (const ControlSpec& row : ControlTable()) {
+        if (row.kind == ControlKind::Window) continue;
+        SCOPED_TRACE(Name(row.id));
+        QWidget* w = window.Control(row.id);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->objectName(), QtWindow::ObjectName(spec.id));
-        QWidget* container = window.Control(ControlId{spec.container, kNoIndex});
+        EXPECT_EQ(w->objectName(), QtWindow::ObjectName(row.id));
+        QWidget* container = window.Control(ControlId{row.container, kNoIndex});
         EXPECT_EQ(w->parentWidget(), container);
         EXPECT_EQ(w->geometry(),
-                  QRect(spec.left / 15, spec.top / 15, spec.width / 15, spec.height / 15));
-        switch (spec.kind) {
+                  QRect(row.left / 15, row.top / 15, row.width / 15, row.height / 15));
+        switch (row.kind) {
             case ControlKind::Label:
                 EXPECT_TRUE(qobject_cast<QLabel*>(w));
                 break;
@@ -90,11 +90,11 @@ TEST(QtWindowLayout, EveryControlSitsInItsContainerAtItsTwipGeometry) {
 
 TEST(QtWindowLayout, CaptionsStatesAndValuesAreTheTables) {
     QtWindow window;
-    for (const ControlSpec& spec : ControlTable()) {
-        if (spec.kind == ControlKind::Window) continue;
-        SCOPED_TRACE(Name(spec.id));
-        QWidget* w = window.Control(spec.id);
-        const QString caption = CaptionText(spec.caption);
+    for (const ControlSpec& row : ControlTable()) {
+        if (row.kind == ControlKind::Window) continue;
+        SCOPED_TRACE(Name(row.id));
+        QWidget* w = window.Control(row.id);
+        const QString caption = CaptionText(row.caption);
         if (auto* label = qobject_cast<QLabel*>(w)) {
             EXPECT_EQ(label->text(), caption);
         }
@@ -105,9 +105,9 @@ TEST(QtWindowLayout, CaptionsStatesAndValuesAreTheTables) {
             EXPECT_EQ(panel->Caption(), caption);
         }
         if (auto* box = qobject_cast<QCheckBox*>(w)) {
-            EXPECT_EQ(box->isChecked(), spec.value != 0);
+            EXPECT_EQ(box->isChecked(), row.value != 0);
         }
-        EXPECT_EQ(w->isEnabled(), spec.enabled);
+        EXPECT_EQ(w->isEnabled(), row.enabled);
     }
     // The execute button waits for both choices; no box starts ticked.
     EXPECT_FALSE(window.Control({u"SSCommand4", kNoIndex})->isEnabled());
@@ -117,27 +117,27 @@ TEST(QtWindowLayout, BackColoursArePaintedOnScreen) {
     QtWindow window;
     // Labels' texts run from their top left corner; without them every inner
     // corner shows the back colour alone.
-    for (const ControlSpec& spec : ControlTable()) {
-        if (spec.kind == ControlKind::Label) window.SetCaption(spec.id, u"");
+    for (const ControlSpec& row : ControlTable()) {
+        if (row.kind == ControlKind::Label) window.SetCaption(row.id, u"");
     }
     window.show();
     const QImage image = window.grab().toImage();
     int checked = 0;
-    for (const ControlSpec& spec : ControlTable()) {
-        if (spec.kind == ControlKind::Window || !spec.backColor) continue;
-        SCOPED_TRACE(Name(spec.id));
-        QWidget* w = window.Control(spec.id);
+    for (const ControlSpec& row : ControlTable()) {
+        if (row.kind == ControlKind::Window || !row.backColor) continue;
+        SCOPED_TRACE(Name(row.id));
+        QWidget* w = window.Control(row.id);
         const std::optional<QPoint> p = FreePoint(window, w);
         ASSERT_TRUE(p) << "control fully covered";
-        QColor expected = ToQColor(*spec.backColor);
-        if (spec.backColor->isSystem && spec.backColor->system == SystemColor::WindowBackground) {
+        QColor expected = ToQColor(*row.backColor);
+        if (row.backColor->isSystem && row.backColor->system == SystemColor::WindowBackground) {
             // Such a label lets what lies below show through: the picture
             // there is the same without it.
-            ASSERT_EQ(spec.kind, ControlKind::Label);
+            ASSERT_EQ(row.kind, ControlKind::Label);
             w->hide();
             expected = window.grab().toImage().pixelColor(*p);
             w->show();
-            EXPECT_NE(expected, ToQColor(*spec.backColor));
+            EXPECT_NE(expected, ToQColor(*row.backColor));
         }
         EXPECT_EQ(image.pixelColor(*p), expected) << "at " << p->x() << "," << p->y();
         ++checked;
@@ -147,14 +147,14 @@ TEST(QtWindowLayout, BackColoursArePaintedOnScreen) {
 
 TEST(QtWindowLayout, FontsAreTheTablesAndHaveJapaneseGlyphs) {
     QtWindow window;
-    for (const ControlSpec& spec : ControlTable()) {
-        if (!spec.font) continue;
-        SCOPED_TRACE(Name(spec.id));
-        const QFont font = window.Control(spec.id)->font();
-        EXPECT_EQ(font.family(), ToQString(spec.font->face));
-        EXPECT_EQ(font.pixelSize(), qRound(spec.font->points * 4.0 / 3.0));
-        EXPECT_EQ(font.bold(), spec.font->bold);
-        EXPECT_EQ(font.italic(), spec.font->italic);
+    for (const ControlSpec& row : ControlTable()) {
+        if (!row.font) continue;
+        SCOPED_TRACE(Name(row.id));
+        const QFont font = window.Control(row.id)->font();
+        EXPECT_EQ(font.family(), ToQString(row.font->face));
+        EXPECT_EQ(font.pixelSize(), qRound(row.font->points * 4.0 / 3.0));
+        EXPECT_EQ(font.bold(), row.font->bold);
+        EXPECT_EQ(font.italic(), row.font->italic);
         // The Windows face is stood in for by an installed Japanese face that
         // has the glyphs of the window's texts (no empty boxes).
         QFontMetrics metrics(font);
@@ -169,10 +169,10 @@ TEST(QtWindowLayout, FontsAreTheTablesAndHaveJapaneseGlyphs) {
 TEST(QtWindowLayout, FocusOrderIsTheTablesAndOnlyButtonsAndBoxesTakeIt) {
     QtWindow window;
     std::vector<const ControlSpec*> expected;
-    for (const ControlSpec& spec : ControlTable()) {
-        if (spec.tabIndex >= 0) expected.push_back(&spec);
-        if (spec.kind == ControlKind::Label || spec.kind == ControlKind::Panel) {
-            EXPECT_EQ(window.Control(spec.id)->focusPolicy(), Qt::NoFocus) << Name(spec.id);
+    for (const ControlSpec& row : ControlTable()) {
+        if (row.tabIndex >= 0) expected.push_back(&row);
+        if (row.kind == ControlKind::Label || row.kind == ControlKind::Panel) {
+            EXPECT_EQ(window.Control(row.id)->focusPolicy(), Qt::NoFocus) << Name(row.id);
         }
     }
     std::stable_sort(expected.begin(), expected.end(),
@@ -211,10 +211,10 @@ TEST(QtWindowLayout, OverlapsResolveAsTheTableDraws) {
 
 TEST(QtWindowLayout, CheckBoxesShowOnlyTheirBox) {
     QtWindow window;
-    for (const ControlSpec& spec : ControlTable()) {
-        if (spec.kind != ControlKind::CheckBox) continue;
-        QWidget* w = window.Control(spec.id);
-        EXPECT_EQ(w->size(), QSize(13, 24)) << Name(spec.id);
+    for (const ControlSpec& row : ControlTable()) {
+        if (row.kind != ControlKind::CheckBox) continue;
+        QWidget* w = window.Control(row.id);
+        EXPECT_EQ(w->size(), QSize(13, 24)) << Name(row.id);
         EXPECT_LT(w->width(), QFontMetrics(w->font()).horizontalAdvance(QStringLiteral("Check1")));
     }
 }

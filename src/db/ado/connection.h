@@ -37,6 +37,8 @@ class Connection {
     // asked. The returned record set is open when the command yields rows.
     RecordsetRef Execute(const std::u16string& commandText, int32_t* recordsAffected = nullptr,
                          int32_t options = adCmdUnspecified);
+    // Transactions do not nest: BeginTrans answers level 1, and raises when
+    // one is already open; CommitTrans and RollbackTrans raise when none is.
     int32_t BeginTrans();
     void CommitTrans();
     void RollbackTrans();

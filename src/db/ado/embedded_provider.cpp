@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <unordered_map>
 
 #include "db/ado/provider.h"
 #include "db/ado/server_folder.h"
@@ -123,29 +124,33 @@ int Run(sqlite3* db, const std::string& sql) {
 // reading and writing tables, never attaching, schema changes, pragmas or
 // transaction control; a table of another database only when the statement
 // named it with its database.
+// ASCII letter case does not matter, as SQLite matches names.
+bool SameName(const char* a, std::string_view b) {
+    size_t i = 0;
+    for (; a[i] != '\0'; ++i) {
+        if (i >= b.size()) return false;
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return i == b.size();
+}
+
+// A translated statement with what the authorizer needs, kept per text so
+// that a statement issued again is translated only once.
+struct Translation {
+    TranslatedStatement statement;
+    // The tables of other databases the statement names: schema, table (UTF-8).
+    std::vector<std::pair<std::string, std::string>> foreignTables;
+};
+
 struct AuthorizerContext {
-    // The tables the statement named with their database, as SQLite reports
-    // them to the authorizer: UTF-8 schema and table names.
-    std::vector<std::pair<std::string, std::string>> named;
+    const Translation* translation = nullptr;
     std::u16string deniedTable;
     bool deniedAction = false;
 };
-
-// Equal without regard to ASCII letter case, byte by byte: for UTF-8 texts
-// the same answer as EqualsIgnoreAsciiCase on their UTF-16 forms. The
-// authorizer runs for every column a statement reads, so it compares in
-// place instead of building lowered copies.
-bool SameNameUtf8(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 int Authorize(void* data, int action, const char* a3, const char* /*a4*/, const char* schema,
               const char* trigger) {
@@ -160,11 +165,9 @@ int Authorize(void* data, int action, const char* a3, const char* /*a4*/, const 
         case SQLITE_INSERT:
         case SQLITE_DELETE: {
             if (trigger || !schema || !a3) return SQLITE_OK;
-            if (SameNameUtf8(schema, "main") || SameNameUtf8(schema, "temp")) return SQLITE_OK;
-            for (const auto& [namedSchema, namedTable] : context->named) {
-                if (SameNameUtf8(namedSchema, schema) && SameNameUtf8(namedTable, a3)) {
-                    return SQLITE_OK;
-                }
+            if (SameName(schema, "main") || SameName(schema, "temp")) return SQLITE_OK;
+            for (const auto& [refSchema, refTable] : context->translation->foreignTables) {
+                if (SameName(schema, refSchema) && SameName(a3, refTable)) return SQLITE_OK;
             }
             context->deniedTable = FromUtf8(a3);
             return SQLITE_DENY;
@@ -175,51 +178,71 @@ int Authorize(void* data, int action, const char* a3, const char* /*a4*/, const 
     }
 }
 
+// A result read straight from its SQLite statement: each value is
+// converted when the caller reads it, and column names and declared types
+// are looked at only when first needed.
 class EmbeddedCursor final : public ProviderCursor {
   public:
     EmbeddedCursor(std::shared_ptr<Database> database, Statement stmt, bool hasRow)
-        : database_(std::move(database)), stmt_(std::move(stmt)), pending_(hasRow), done_(!hasRow) {
-        int count = sqlite3_column_count(stmt_.get());
-        names_.reserve(static_cast<size_t>(count));
-        kinds_.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            const char* name = sqlite3_column_name(stmt_.get(), i);
-            names_.push_back(FromUtf8(name ? name : ""));
-            kinds_.push_back(ColumnKindOf(sqlite3_column_decltype(stmt_.get(), i)));
-        }
-        if (done_) sqlite3_reset(stmt_.get());
+        : database_(std::move(database)),
+          stmt_(std::move(stmt)),
+          count_(static_cast<size_t>(sqlite3_column_count(stmt_.get()))),
+          pending_(hasRow),
+          done_(!hasRow) {
+        if (done_) sqlite3_reset(stmt_.get());  // releases the read lock at once
     }
 
-    const std::vector<std::u16string>& Names() const override { return names_; }
+    const std::vector<std::u16string>& Names() const override {
+        if (names_.size() != count_) {
+            names_.clear();
+            names_.reserve(count_);
+            for (size_t i = 0; i < count_; ++i) {
+                const char* name = sqlite3_column_name(stmt_.get(), static_cast<int>(i));
+                names_.push_back(FromUtf8(name ? name : ""));
+            }
+        }
+        return names_;
+    }
 
     bool Next(std::vector<Value>& row) override {
-        if (done_) return false;
-        if (!pending_) {
-            int rc = sqlite3_step(stmt_.get());
-            if (rc == SQLITE_DONE) {
-                done_ = true;
-                sqlite3_reset(stmt_.get());  // releases the read lock at once
-                return false;
-            }
-            if (rc != SQLITE_ROW) {
-                done_ = true;
-                sqlite3_reset(stmt_.get());
-                RaiseStatementError(database_->db, rc);
-            }
-        }
-        pending_ = false;
-        row.resize(kinds_.size());
-        for (size_t i = 0; i < kinds_.size(); ++i) {
-            row[i] = ReadColumn(stmt_.get(), static_cast<int>(i), kinds_[i]);
-        }
+        if (!Advance()) return false;
+        row.resize(count_);
+        for (size_t i = 0; i < count_; ++i) row[i] = Column(i);
         return true;
+    }
+
+    bool Advance() override {
+        if (done_) return false;
+        if (pending_) {
+            pending_ = false;
+            return true;
+        }
+        int rc = sqlite3_step(stmt_.get());
+        if (rc == SQLITE_ROW) return true;
+        done_ = true;
+        sqlite3_reset(stmt_.get());
+        if (rc != SQLITE_DONE) RaiseStatementError(database_->db, rc);
+        return false;
+    }
+
+    Value Column(size_t index) const override {
+        if (kinds_.size() != count_) {
+            kinds_.clear();
+            kinds_.reserve(count_);
+            for (size_t i = 0; i < count_; ++i) {
+                kinds_.push_back(
+                    ColumnKindOf(sqlite3_column_decltype(stmt_.get(), static_cast<int>(i))));
+            }
+        }
+        return ReadColumn(stmt_.get(), static_cast<int>(index), kinds_[index]);
     }
 
   private:
     std::shared_ptr<Database> database_;
     Statement stmt_;
-    std::vector<std::u16string> names_;
-    std::vector<ColumnKind> kinds_;
+    size_t count_;
+    mutable std::vector<std::u16string> names_;
+    mutable std::vector<ColumnKind> kinds_;
     bool pending_;
     bool done_;
 };
@@ -264,6 +287,11 @@ class EmbeddedProvider final : public Provider {
         catalog_.databases.push_back({own->name, "main", u""});
         int attachLimit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
         int attached = 0;
+        pending_.clear();
+        translations_.clear();
+        // The connection does not wait for the server's other databases: one
+        // locked now is attached when a statement names it.
+        sqlite3_busy_timeout(db, 0);
         for (const DatabaseFile& file : folder->databases) {
             if (&file == own) continue;
             CatalogDatabase entry{file.name, ToUtf8(file.name), u""};
@@ -274,8 +302,11 @@ class EmbeddedProvider final : public Provider {
                 entry.broken = u"データベース \"" + file.name +
                                u"\" を開けません。一度に開けるデータベースの数を超えています。";
             } else {
-                entry.broken = Attach(db, file, entry.schema);
-                if (entry.broken.empty()) ++attached;
+                ++attached;
+                Attach(db, file, entry);
+                if (entry.brokenNumber == kErrProviderTimeout) {
+                    pending_.push_back({catalog_.databases.size(), file});
+                }
             }
             catalog_.databases.push_back(std::move(entry));
         }
@@ -296,12 +327,11 @@ class EmbeddedProvider final : public Provider {
     std::unique_ptr<ProviderCursor> Execute(const std::u16string& text,
                                             int32_t* affected) override {
         sqlite3* db = Db();
-        TranslatedStatement translated = TranslateStatement(text, catalog_);
+        if (!pending_.empty()) AttachPending(db, text);
+        const Translation& translation = Translate(text);
+        const TranslatedStatement& translated = translation.statement;
         AuthorizerContext context;
-        context.named.reserve(translated.tables.size());
-        for (const TableReference& ref : translated.tables) {
-            context.named.emplace_back(ref.schema, ToUtf8(ref.table));
-        }
+        context.translation = &translation;
         sqlite3_set_authorizer(db, Authorize, &context);
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
@@ -356,6 +386,22 @@ class EmbeddedProvider final : public Provider {
     }
 
   private:
+    // The translation of `text`, made once per text and connection.
+    const Translation& Translate(const std::u16string& text) {
+        auto found = translations_.find(text);
+        if (found != translations_.end()) return *found->second;
+        auto translation = std::make_unique<Translation>();
+        translation->statement = TranslateStatement(text, catalog_);
+        for (const TableReference& ref : translation->statement.tables) {
+            if (ref.schema != "main")
+                translation->foreignTables.emplace_back(ref.schema, ToUtf8(ref.table));
+        }
+        // A bounded memory: a connection that issues many different texts
+        // starts over rather than growing.
+        if (translations_.size() >= kMostTranslations) translations_.clear();
+        return *translations_.emplace(text, std::move(translation)).first->second;
+    }
+
     sqlite3* Db() const {
         if (!database_) RaiseError(kErrObjectClosed);
         return database_->db;
@@ -382,25 +428,59 @@ class EmbeddedProvider final : public Provider {
                                                         u")");
     }
 
-    // Attaches a database file under `schema`; returns why it cannot be
-    // used, or "" when it can.
-    static std::u16string Attach(sqlite3* db, const DatabaseFile& file, const std::string& schema) {
-        std::string sql = "ATTACH DATABASE " +
-                          SqlQuote(FileUri(file.path, IsReadOnlyFile(file.path))) + " AS " +
-                          SqlQuoteIdentifier(schema);
-        int rc = Run(db, sql);
+    // Attaches a database file under the entry's schema; when it cannot be
+    // used the entry says why (a time-out when it is locked).
+    static void Attach(sqlite3* db, const DatabaseFile& file, CatalogDatabase& entry) {
+        std::string schema = SqlQuoteIdentifier(entry.schema);
+        int rc =
+            Run(db, "ATTACH DATABASE " + SqlQuote(FileUri(file.path, IsReadOnlyFile(file.path))) +
+                        " AS " + schema);
         if (rc == SQLITE_OK) {
-            rc = Run(db, "SELECT count(*) FROM " + SqlQuoteIdentifier(schema) + ".sqlite_schema");
-            // A database busy now may be free when it is used.
-            if (rc == SQLITE_OK || (rc & 0xFF) == SQLITE_BUSY) {
-                Run(db, "PRAGMA " + SqlQuoteIdentifier(schema) + ".journal_mode=DELETE");
-                return u"";
+            rc = Run(db, "SELECT count(*) FROM " + schema + ".sqlite_schema");
+            if (rc == SQLITE_OK) {
+                Run(db, "PRAGMA " + schema + ".journal_mode=DELETE");
+                entry.broken.clear();
+                entry.brokenNumber = kErrProviderConnection;
+                return;
             }
             std::u16string message = SqliteMessage(db);
-            Run(db, "DETACH DATABASE " + SqlQuoteIdentifier(schema));
-            return u"データベース \"" + file.name + u"\" を開けません。(" + message + u")";
+            Run(db, "DETACH DATABASE " + schema);
+            SetBroken(entry, rc, message);
+            return;
         }
-        return u"データベース \"" + file.name + u"\" を開けません。(" + SqliteMessage(db) + u")";
+        SetBroken(entry, rc, SqliteMessage(db));
+    }
+
+    static void SetBroken(CatalogDatabase& entry, int rc, const std::u16string& message) {
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
+            entry.brokenNumber = kErrProviderTimeout;
+            entry.broken = kTimeout + (u" (" + message + u")");
+        } else {
+            entry.brokenNumber = kErrProviderConnection;
+            entry.broken = u"データベース \"" + entry.name + u"\" を開けません。(" + message + u")";
+        }
+    }
+
+    // Attaches the databases that were locked at open and that `text` may
+    // name, waiting up to the command time-out for each. Outside a
+    // transaction only: SQLite attaches nothing inside one.
+    void AttachPending(sqlite3* db, const std::u16string& text) {
+        if (!sqlite3_get_autocommit(db)) return;
+        std::u16string lowered = AsciiLower(text);
+        for (size_t i = 0; i < pending_.size();) {
+            CatalogDatabase& entry = catalog_.databases[pending_[i].index];
+            if (lowered.find(AsciiLower(entry.name)) == std::u16string::npos) {
+                ++i;
+                continue;
+            }
+            Attach(db, pending_[i].file, entry);
+            translations_.clear();
+            if (entry.brokenNumber == kErrProviderTimeout) {
+                ++i;
+            } else {
+                pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
     }
 
     // The catalog tables behind master.dbo.sysdatabases and
@@ -516,8 +596,18 @@ class EmbeddedProvider final : public Provider {
         RaiseStatementError(db, rc);
     }
 
+    // A database of the server that was locked when the connection opened.
+    struct PendingAttach {
+        size_t index;  // in catalog_.databases
+        DatabaseFile file;
+    };
+
+    static constexpr size_t kMostTranslations = 256;
+
     std::shared_ptr<Database> database_;
     TranslatorCatalog catalog_;
+    std::vector<PendingAttach> pending_;
+    std::unordered_map<std::u16string, std::unique_ptr<Translation>> translations_;
 };
 
 }  // namespace

@@ -36,6 +36,16 @@ class ProviderCursor {
     virtual const std::vector<std::u16string>& Names() const = 0;
     // Fetches the next row into `row`; false at the end.
     virtual bool Next(std::vector<Value>& row) = 0;
+
+    // Moves to the next row (false at the end) whose values Column() then
+    // reads one at a time. A provider that can read a single column of its
+    // current row overrides both, so that a caller pays only for the values
+    // it reads; the defaults fetch the whole row through Next.
+    virtual bool Advance() { return Next(row_); }
+    virtual Value Column(size_t index) const { return row_[index]; }
+
+  private:
+    std::vector<Value> row_;
 };
 
 class Provider {

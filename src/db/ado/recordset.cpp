@@ -1,5 +1,6 @@
 // ADO's Recordset over a provider cursor: rows are fetched one at a time as
-// the caller moves, so opening a large result costs one row.
+// the caller moves, and a value is read only when the caller asks for it,
+// so opening a large result costs one row and a field costs one value.
 #include "db/ado/recordset.h"
 
 #include "db/ado/connection.h"
@@ -26,7 +27,7 @@ void Recordset::Open(const std::u16string& source, const ConnectionRef& activeCo
 
 void Recordset::Attach(std::unique_ptr<ProviderCursor> cursor) {
     if (cursor_) RaiseError(kErrObjectOpen);
-    bool hasRow = cursor->Next(row_);
+    bool hasRow = cursor->Advance();
     cursor_ = std::move(cursor);
     bof_ = eof_ = !hasRow;
 }
@@ -68,20 +69,19 @@ Value Recordset::Fields(int32_t index) const {
         RaiseError(kErrItemNotFound);
     }
     if (bof_ || eof_) RaiseError(kErrNoCurrentRecord);
-    return row_[static_cast<size_t>(index)];
+    return cursor_->Column(static_cast<size_t>(index));
 }
 
 void Recordset::MoveNext() {
     RequireOpen();
     if (eof_) RaiseError(kErrNoCurrentRecord);
     bof_ = false;
-    if (!cursor_->Next(row_)) eof_ = true;
+    if (!cursor_->Advance()) eof_ = true;
 }
 
 void Recordset::Close() {
     RequireOpen();
     cursor_.reset();
-    row_.clear();
     bof_ = eof_ = true;
 }
 

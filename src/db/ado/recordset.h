@@ -45,7 +45,6 @@ class Recordset {
 
     int32_t cursorLocation_ = adUseServer;
     std::unique_ptr<ProviderCursor> cursor_;
-    std::vector<Value> row_;
     bool bof_ = true;
     bool eof_ = true;
 };

@@ -2,8 +2,8 @@
 // rewriting of names that SQLite cannot reach by themselves.
 #include "db/ado/sql_translator.h"
 
-#include <deque>
-#include <optional>
+#include <array>
+#include <memory>
 
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -41,25 +41,22 @@ bool IsIdentPart(char16_t c) {
 
 enum class Kind { Word, Quoted, String, Number, Variable, Operator, Dot, Semicolon, Blank, End };
 
-// A token's text points into the statement, into a fixed literal, or, for
-// a quoted name whose closing quotes were doubled, into the lexer's `owned`
-// list, which lives as long as the tokens.
 struct Token {
     Kind kind = Kind::End;
     size_t begin = 0;
     size_t end = 0;
-    std::u16string_view text;  // identifier value, literal as written, or operator as emitted
+    // Identifier value, literal as written, or operator as emitted: a view of
+    // the statement text, of a constant, or of the lexer's own storage.
+    std::u16string_view text;
 };
 
 class Lexer {
   public:
-    Lexer(std::u16string_view s, std::deque<std::u16string>& owned) : s_(s), owned_(owned) {}
+    explicit Lexer(std::u16string_view s) : s_(s) {}
 
     std::vector<Token> All() {
         std::vector<Token> tokens;
-        // Tokens alternate with blanks: about one in two characters at most
-        // for the statements the system issues, so the list rarely grows.
-        tokens.reserve(s_.size() / 2 + 2);
+        tokens.reserve(s_.size() / 3 + 8);
         for (;;) {
             tokens.push_back(Next());
             if (tokens.back().kind == Kind::End) return tokens;
@@ -203,6 +200,7 @@ class Lexer {
 
     Token QuotedIdentifier(size_t begin, char16_t close) {
         std::u16string name;
+        bool escaped = false;
         p_ = begin + 1;
         for (;;) {
             if (!More(p_)) Refuse(u"引用符で囲まれた名前が閉じていません。");
@@ -211,6 +209,7 @@ class Lexer {
             if (c == close) {
                 if (At(p_) == close) {
                     ++p_;
+                    escaped = true;
                     name += c;
                     continue;
                 }
@@ -219,11 +218,16 @@ class Lexer {
             name += c;
         }
         if (name.empty()) Refuse(u"長さ 0 の名前は使えません。");
-        owned_.push_back(std::move(name));
-        return Make(Kind::Quoted, begin, owned_.back());
+        if (!escaped) return Make(Kind::Quoted, begin, s_.substr(begin + 1, p_ - begin - 2));
+        storage_.push_back(std::make_unique<std::u16string>(std::move(name)));
+        return Make(Kind::Quoted, begin, *storage_.back());
     }
 
     Token Number(size_t begin) {
+        // 0x... is binary data to SQL Server but an integer to SQLite.
+        if (At(p_) == u'0' && (At(p_ + 1) == u'x' || At(p_ + 1) == u'X')) {
+            Refuse(u"16 進数のリテラル (0x...) は使えません。");
+        }
         while (IsDigit(At(p_))) ++p_;
         if (At(p_) == u'.') {
             ++p_;
@@ -241,8 +245,9 @@ class Lexer {
     }
 
     std::u16string_view s_;
-    std::deque<std::u16string>& owned_;
     size_t p_ = 0;
+    // Names whose quotes were doubled, at addresses that stay put.
+    std::vector<std::unique_ptr<std::u16string>> storage_;
 };
 
 bool Is(const Token& t, std::u16string_view word) {
@@ -253,26 +258,69 @@ bool IsNamePart(const Token& t) {
     return t.kind == Kind::Word || t.kind == Kind::Quoted;
 }
 
-// A name part as SQLite should read it: plain ASCII words as written (they
-// may be keywords), everything else as a quoted identifier.
-std::string PartText(const Token& t) {
+// Appends UTF-16 text to UTF-8 output; an unpaired surrogate becomes U+FFFD.
+void AppendUtf8(std::string& out, std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Appends a quoted identifier holding `name`.
+void AppendQuotedName(std::string& out, std::u16string_view name) {
+    out += '"';
+    size_t start = out.size();
+    AppendUtf8(out, name);
+    for (size_t i = start; i < out.size(); ++i) {
+        if (out[i] == '"') out.insert(i++, 1, '"');
+    }
+    out += '"';
+}
+
+// Appends a name part as SQLite should read it: plain ASCII words as
+// written (they may be keywords), everything else as a quoted identifier.
+void AppendPart(std::string& out, const Token& t) {
     if (t.kind == Kind::Word) {
         bool plain = true;
         for (char16_t c : t.text) {
             if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'_')) plain = false;
         }
-        if (plain) return ToUtf8(t.text);
+        if (plain) {
+            for (char16_t c : t.text) out += static_cast<char>(c);
+            return;
+        }
     }
-    return SqlQuoteIdentifier(ToUtf8(t.text));
+    AppendQuotedName(out, t.text);
 }
 
 class Translator {
   public:
     Translator(std::u16string_view text, const TranslatorCatalog& catalog)
-        : text_(text), catalog_(catalog) {}
+        : text_(text), catalog_(catalog), lexer_(text) {}
 
     TranslatedStatement Run() {
-        tokens_ = Lexer(text_, owned_).All();
+        tokens_ = lexer_.All();
         size_t first = 0;
         while (tokens_[first].kind == Kind::Blank) ++first;
         if (tokens_[first].kind == Kind::End) Refuse(u"SQL 文が空です。");
@@ -281,49 +329,31 @@ class Translator {
               Is(verb, u"delete") || Is(verb, u"with"))) {
             Refuse(u"SELECT / UPDATE / INSERT / DELETE 以外の文は実行できません。");
         }
-        out_.sql.reserve(text_.size() + 32);
+        out_.sql.reserve(text_.size() + text_.size() / 2 + 32);
         for (size_t i = first; tokens_[i].kind != Kind::End;) i = Step(i);
         return std::move(out_);
     }
 
   private:
     enum class Last { None, Blank, WordLike, Operator, Dot };
+    static constexpr size_t kMostParts = 4;
 
-    void Separate(Last kind) {
-        // Keep SQLite's reading of the token stream the same as ours: two
-        // words or two operators never run together.
+    // Starts a token of the output: SQLite must read the token stream as we
+    // do, so two words or two operators never run together.
+    std::string& Begin(Last kind) {
         if ((kind == Last::WordLike && last_ == Last::WordLike) ||
             (kind == Last::Operator && last_ == Last::Operator)) {
             out_.sql += ' ';
         }
         last_ = kind;
-    }
-
-    void Emit(Last kind, std::string_view text) {
-        Separate(kind);
-        out_.sql += text;
-    }
-
-    // Emits a token's own text; plain ASCII (nearly every token) is copied
-    // straight into the output without a converted copy of its own.
-    void EmitText(Last kind, std::u16string_view text) {
-        for (char16_t c : text) {
-            if (c >= 0x80) {
-                Emit(kind, ToUtf8(text));
-                return;
-            }
-        }
-        Separate(kind);
-        const size_t at = out_.sql.size();
-        out_.sql.resize(at + text.size());
-        for (size_t k = 0; k < text.size(); ++k) out_.sql[at + k] = static_cast<char>(text[k]);
+        return out_.sql;
     }
 
     size_t Step(size_t i) {
         const Token& t = tokens_[i];
         switch (t.kind) {
             case Kind::Blank:
-                if (last_ != Last::Blank) Emit(Last::Blank, " ");
+                if (last_ != Last::Blank) Begin(Last::Blank) += ' ';
                 return i + 1;
             case Kind::Semicolon:
                 for (size_t j = i + 1; tokens_[j].kind != Kind::End; ++j) {
@@ -334,16 +364,16 @@ class Translator {
                 return tokens_.size() - 1;
             case Kind::String:
             case Kind::Number:
-                EmitText(Last::WordLike, t.text);
+                AppendUtf8(Begin(Last::WordLike), t.text);
                 return i + 1;
             case Kind::Variable:
                 if (EqualsIgnoreAsciiCase(t.text, u"@@version")) {
-                    Emit(Last::WordLike, SqlQuote(catalog_.versionText));
+                    Begin(Last::WordLike) += SqlQuote(catalog_.versionText);
                     return i + 1;
                 }
                 Refuse(u"変数 '" + std::u16string(t.text) + u"' は使えません。");
             case Kind::Operator:
-                EmitText(Last::Operator, t.text);
+                AppendUtf8(Begin(Last::Operator), t.text);
                 return i + 1;
             case Kind::Dot:
                 Refuse(u"'.' の前に名前がありません。");
@@ -356,43 +386,36 @@ class Translator {
         return i + 1;
     }
 
-    // A lone name part (a keyword or a column): written as PartText writes
-    // it, plain words straight into the output without a copy of their own.
-    void EmitPart(const Token& t) {
-        if (t.kind == Kind::Word) {
-            bool plain = true;
-            for (char16_t c : t.text) {
-                if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'_')) plain = false;
-            }
-            if (plain) {
-                EmitText(Last::WordLike, t.text);
-                return;
-            }
-        }
-        Emit(Last::WordLike, PartText(t));
-    }
-
     // A multi-part name starting at token i; returns the token after it.
     size_t Name(size_t i) {
-        // Most names of a statement are single words (keywords, columns):
-        // nothing to resolve, so they skip the bookkeeping below.
-        if (tokens_[i + 1].kind != Kind::Dot) {
-            EmitPart(tokens_[i]);
-            return i + 1;
-        }
-        std::vector<const Token*> parts{&tokens_[i]};
+        std::array<const Token*, kMostParts> parts{};
+        size_t count = 0;
+        bool tooMany = false;
+        auto add = [&](const Token* part) {
+            if (count < kMostParts) {
+                parts[count] = part;
+            } else {
+                tooMany = true;
+            }
+            ++count;
+        };
+        add(&tokens_[i]);
         size_t j = i + 1;
         while (tokens_[j].kind == Kind::Dot) {
             if (IsNamePart(tokens_[j + 1])) {
-                parts.push_back(&tokens_[j + 1]);
+                add(&tokens_[j + 1]);
                 j += 2;
             } else if (tokens_[j + 1].kind == Kind::Dot) {
-                parts.push_back(nullptr);  // "DB..TABLE": the default schema
+                add(nullptr);  // "DB..TABLE": the default schema
                 j += 1;
             } else {
                 break;
             }
         }
+        auto original = [&] {
+            return std::u16string(
+                text_.substr(tokens_[i].begin, tokens_[j - 1].end - tokens_[i].begin));
+        };
         // "G.*": the name is followed by a dot and an asterisk; any other
         // dot there leaves the name unfinished.
         bool star = false;
@@ -405,28 +428,19 @@ class Translator {
             }
             star = true;
         }
-        // The name as the statement wrote it, for messages and the table list:
-        // built only when needed, as an alias.column name needs none.
-        const size_t nameBegin = tokens_[i].begin;
-        const size_t nameEnd = tokens_[j - 1].end;
-        auto original = [&] {
-            return std::u16string(text_.substr(nameBegin, nameEnd - nameBegin));
-        };
-        if (parts.back() == nullptr || parts.front() == nullptr) {
-            Refuse(u"名前 '" + original() + u"' が正しくありません。");
+        if (tooMany) Refuse(u"名前 '" + original() + u"' は部分が多すぎます。");
+        if (parts[count - 1] == nullptr) Refuse(u"名前 '" + original() + u"' が正しくありません。");
+        for (size_t k = 2; k + 1 < count; ++k) {
+            if (parts[k] == nullptr) Refuse(u"名前 '" + original() + u"' が正しくありません。");
         }
         auto isPart = [&](size_t k, std::u16string_view word) {
             return parts[k] != nullptr && EqualsIgnoreAsciiCase(parts[k]->text, word);
         };
         auto isDbo = [&](size_t k) { return parts[k] == nullptr || isPart(k, u"dbo"); };
-        for (size_t k = 1; k + 1 < parts.size(); ++k) {
-            if (parts[k] == nullptr && k != 1)
-                Refuse(u"名前 '" + original() + u"' が正しくありません。");
-        }
 
-        switch (parts.size()) {
+        switch (count) {
             case 1:
-                Emit(Last::WordLike, PartText(*parts[0]));
+                AppendPart(Begin(Last::WordLike), *parts[0]);
                 break;
             case 2:
                 if (isPart(0, u"sys")) {
@@ -437,14 +451,15 @@ class Translator {
                 } else if (isPart(0, u"dbo")) {
                     EmitTable("main", *parts[1], original());
                 } else {
-                    EmitPart(*parts[0]);
-                    Emit(Last::Dot, ".");
-                    EmitPart(*parts[1]);
+                    std::string& out = Begin(Last::WordLike);
+                    AppendPart(out, *parts[0]);
+                    out += '.';
+                    AppendPart(out, *parts[1]);
                 }
                 break;
             case 3:
                 if (isDbo(1) && isPart(0, u"master") && isPart(2, u"sysdatabases")) {
-                    Emit(Last::WordLike, std::string("temp.") + kCatalogSysdatabases);
+                    Begin(Last::WordLike) += std::string("temp.") + kCatalogSysdatabases;
                 } else if (isDbo(1)) {
                     EmitTable(Resolve(parts[0]->text, original()).schema, *parts[2], original());
                 } else if (isPart(1, u"sys") && isPart(2, u"database_files")) {
@@ -453,20 +468,18 @@ class Translator {
                     Refuse(u"名前 '" + original() + u"' のスキーマはサポートされていません。");
                 }
                 break;
-            case 4:
+            default:  // 4: DB.dbo.TABLE.COLUMN
                 if (!isDbo(1)) {
                     Refuse(u"名前 '" + original() + u"' のスキーマはサポートされていません。");
                 }
                 EmitTable(Resolve(parts[0]->text, original()).schema, *parts[2], original());
-                Emit(Last::Dot, ".");
-                Emit(Last::WordLike, PartText(*parts[3]));
+                Begin(Last::Dot) += '.';
+                AppendPart(Begin(Last::WordLike), *parts[3]);
                 break;
-            default:
-                Refuse(u"名前 '" + original() + u"' は部分が多すぎます。");
         }
         if (star) {
-            Emit(Last::Dot, ".");
-            Emit(Last::Operator, "*");
+            Begin(Last::Dot) += '.';
+            Begin(Last::Operator) += '*';
             return j + 2;
         }
         return j;
@@ -475,7 +488,7 @@ class Translator {
     const CatalogDatabase& Resolve(std::u16string_view database, const std::u16string& original) {
         for (const CatalogDatabase& db : catalog_.databases) {
             if (EqualsIgnoreAsciiCase(db.name, database)) {
-                if (!db.broken.empty()) throw RuntimeError(kErrProviderConnection, db.broken);
+                if (!db.broken.empty()) throw RuntimeError(db.brokenNumber, db.broken);
                 return db;
             }
         }
@@ -483,21 +496,23 @@ class Translator {
                            u"オブジェクト名 '" + original + u"' が無効です。");
     }
 
-    void EmitTable(const std::string& schema, const Token& table, const std::u16string& original) {
-        Emit(Last::WordLike,
-             SqlQuoteIdentifier(schema) + "." + SqlQuoteIdentifier(ToUtf8(table.text)));
-        out_.tables.push_back({schema, std::u16string(table.text), original});
+    void EmitTable(const std::string& schema, const Token& table, std::u16string original) {
+        std::string& out = Begin(Last::WordLike);
+        out += SqlQuoteIdentifier(schema);
+        out += '.';
+        AppendQuotedName(out, table.text);
+        out_.tables.push_back({schema, std::u16string(table.text), std::move(original)});
     }
 
     void EmitDatabaseFiles(const CatalogDatabase& db) {
-        Emit(Last::WordLike,
-             std::string("(SELECT file_id, name, physical_name, type_desc FROM temp.") +
-                 kCatalogDatabaseFiles + " WHERE db = " + SqlQuote(ToUtf8(db.name)) + ")");
+        Begin(Last::WordLike) +=
+            std::string("(SELECT file_id, name, physical_name, type_desc FROM temp.") +
+            kCatalogDatabaseFiles + " WHERE db = " + SqlQuote(ToUtf8(db.name)) + ")";
     }
 
     std::u16string_view text_;
     const TranslatorCatalog& catalog_;
-    std::deque<std::u16string> owned_;  // texts of tokens_ that the statement does not hold
+    Lexer lexer_;
     std::vector<Token> tokens_;
     TranslatedStatement out_;
     Last last_ = Last::None;

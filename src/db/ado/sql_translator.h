@@ -11,13 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "util/runtime_error.h"
+
 namespace rivo::ado {
 
 // One database of the server as the translator sees it.
 struct CatalogDatabase {
     std::u16string name;    // as the server knows it ("MSTORI"); matched ignoring case
     std::string schema;     // the SQLite schema it is reached under ("main", "MSTORI")
-    std::u16string broken;  // when not empty: why it cannot be opened
+    std::u16string broken;  // when not empty: why it cannot be used now
+    int32_t brokenNumber = kErrProviderConnection;  // the error raised then
 };
 
 struct TranslatorCatalog {

@@ -8,9 +8,15 @@
 #include <exception>
 
 #include "platform/shell.h"
+#include "platform/single_instance.h"
 #include "ui/qt/qt_app.h"
 
 int main(int argc, char** argv) {
+    // A second instance ends here, at once and silently, before the window
+    // system starts (starting it takes time and may already print). The
+    // load step's own test then answers the same: this process holds the
+    // lock.
+    if (rivo::platform::PrevInstance()) return rivo::kExitRefused;
     QApplication app(argc, argv);
     rivo::qt::PrepareApplication(app);
     try {

@@ -49,11 +49,11 @@ QColor ToQColor(const Color& color) {
     return palette.color(QPalette::Active, QPalette::Base);
 }
 
-QFont ToQFont(const FontSpec& spec) {
-    QFont font(ToQString(spec.face));
-    font.setPixelSize(static_cast<int>(std::lround(spec.points * 20.0 / kTwipsPerPixel)));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+QFont ToQFont(const FontSpec& wanted) {
+    QFont font(ToQString(wanted.face));
+    font.setPixelSize(static_cast<int>(std::lround(wanted.points * 20.0 / kTwipsPerPixel)));
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
     font.setStyleHint(QFont::TypeWriter);
     return font;
 }

@@ -78,32 +78,32 @@ QWidget* QtWindow::Control(const ControlId& id) const {
 
 void QtWindow::Build() {
     std::map<std::u16string, QWidget*> containers;
-    for (const ControlSpec& spec : ControlTable()) {
-        if (spec.kind == ControlKind::Window) {
-            setObjectName(ObjectName(spec.id));
-            setWindowTitle(CaptionText(spec.caption));
-            setFixedSize(TwipsToPixels(spec.width), TwipsToPixels(spec.height));
-            if (spec.font) setFont(ToQFont(*spec.font));
-            if (spec.backColor) PaintBack(this, ToQColor(*spec.backColor));
-            if (spec.foreColor) SetFore(this, ToQColor(*spec.foreColor));
-            containers[spec.id.name] = this;
-            controls_[spec.id] = this;
+    for (const ControlSpec& row : ControlTable()) {
+        if (row.kind == ControlKind::Window) {
+            setObjectName(ObjectName(row.id));
+            setWindowTitle(CaptionText(row.caption));
+            setFixedSize(TwipsToPixels(row.width), TwipsToPixels(row.height));
+            if (row.font) setFont(ToQFont(*row.font));
+            if (row.backColor) PaintBack(this, ToQColor(*row.backColor));
+            if (row.foreColor) SetFore(this, ToQColor(*row.foreColor));
+            containers[row.id.name] = this;
+            controls_[row.id] = this;
             continue;
         }
-        auto parent = containers.find(spec.container);
+        auto parent = containers.find(row.container);
         QWidget* container = parent == containers.end() ? this : parent->second;
-        QWidget* w = MakeControl(spec, container);
-        controls_[spec.id] = w;
-        if (spec.kind == ControlKind::Panel) containers[spec.id.name] = w;
+        QWidget* w = MakeControl(row, container);
+        controls_[row.id] = w;
+        if (row.kind == ControlKind::Panel) containers[row.id.name] = w;
     }
     ApplyDrawingOrder();
     ApplyTabOrder();
 }
 
-QWidget* QtWindow::MakeControl(const ControlSpec& spec, QWidget* container) {
-    const ControlId id = spec.id;
+QWidget* QtWindow::MakeControl(const ControlSpec& row, QWidget* container) {
+    const ControlId id = row.id;
     QWidget* w = nullptr;
-    switch (spec.kind) {
+    switch (row.kind) {
         case ControlKind::Label: {
             auto* label = new QLabel(container);
             label->setTextFormat(Qt::PlainText);
@@ -112,12 +112,12 @@ QWidget* QtWindow::MakeControl(const ControlSpec& spec, QWidget* container) {
             // covers its left end; other labels read from the top left.
             label->setAlignment(id.name == u"Label5" ? Qt::AlignCenter
                                                      : Qt::AlignLeft | Qt::AlignTop);
-            label->setText(CaptionText(spec.caption));
+            label->setText(CaptionText(row.caption));
             w = label;
             break;
         }
         case ControlKind::PushButton: {
-            auto* button = new QPushButton(CaptionText(spec.caption), container);
+            auto* button = new QPushButton(CaptionText(row.caption), container);
             button->setAutoDefault(false);
             connect(button, &QAbstractButton::clicked, this,
                     [this, id] { Dispatch([this, id] { handlers_.click(id); }); });
@@ -125,8 +125,8 @@ QWidget* QtWindow::MakeControl(const ControlSpec& spec, QWidget* container) {
             break;
         }
         case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(CaptionText(spec.caption), container);
-            box->setChecked(spec.value != 0);
+            auto* box = new QCheckBox(CaptionText(row.caption), container);
+            box->setChecked(row.value != 0);
             // clicked() comes from the user only (after the box toggled);
             // setChecked() from the program raises nothing here.
             connect(box, &QAbstractButton::clicked, this,
@@ -136,7 +136,7 @@ QWidget* QtWindow::MakeControl(const ControlSpec& spec, QWidget* container) {
         }
         case ControlKind::Panel: {
             auto* panel = new QtPanel(container);
-            panel->SetCaption(CaptionText(spec.caption));
+            panel->SetCaption(CaptionText(row.caption));
             w = panel;
             break;
         }
@@ -147,19 +147,18 @@ QWidget* QtWindow::MakeControl(const ControlSpec& spec, QWidget* container) {
     w->setObjectName(ObjectName(id));
     w->setProperty(kNameProperty, ToQString(id.name));
     w->setProperty(kIndexProperty, static_cast<int>(id.index));
-    w->setGeometry(TwipsToPixels(spec.left), TwipsToPixels(spec.top), TwipsToPixels(spec.width),
-                   TwipsToPixels(spec.height));
-    if (spec.font) w->setFont(ToQFont(*spec.font));
-    if (spec.foreColor) SetFore(w, ToQColor(*spec.foreColor));
-    if (spec.tabIndex < 0) w->setFocusPolicy(Qt::NoFocus);
-    w->setEnabled(spec.enabled);
-    if (spec.backColor) {
-        SetBackColor(id, *spec.backColor);
-    } else if (spec.kind == ControlKind::Panel) {
+    w->setGeometry(TwipsToPixels(row.left), TwipsToPixels(row.top), TwipsToPixels(row.width),
+                   TwipsToPixels(row.height));
+    if (row.font) w->setFont(ToQFont(*row.font));
+    if (row.foreColor) SetFore(w, ToQColor(*row.foreColor));
+    if (row.tabIndex < 0) w->setFocusPolicy(Qt::NoFocus);
+    w->setEnabled(row.enabled);
+    if (row.backColor) {
+        SetBackColor(id, *row.backColor);
+    } else if (row.kind == ControlKind::Panel) {
         auto* panel = static_cast<QtPanel*>(w);
-        panel->SetColors(
-            spec.foreColor ? ToQColor(*spec.foreColor) : palette().windowText().color(),
-            palette().window().color());
+        panel->SetColors(row.foreColor ? ToQColor(*row.foreColor) : palette().windowText().color(),
+                         palette().window().color());
     }
     return w;
 }
@@ -168,19 +167,19 @@ void QtWindow::ApplyDrawingOrder() {
     // Later entries of the table are drawn over earlier ones; the z-order
     // value decides among the controls of one container.
     std::vector<const ControlSpec*> specs;
-    for (const ControlSpec& spec : ControlTable()) {
-        if (spec.kind != ControlKind::Window) specs.push_back(&spec);
+    for (const ControlSpec& row : ControlTable()) {
+        if (row.kind != ControlKind::Window) specs.push_back(&row);
     }
     std::stable_sort(specs.begin(), specs.end(), [](const ControlSpec* a, const ControlSpec* b) {
         return a->zOrder < b->zOrder;
     });
-    for (const ControlSpec* spec : specs) Control(spec->id)->raise();
+    for (const ControlSpec* row : specs) Control(row->id)->raise();
 }
 
 void QtWindow::ApplyTabOrder() {
     std::vector<const ControlSpec*> focusable;
-    for (const ControlSpec& spec : ControlTable()) {
-        if (spec.tabIndex >= 0) focusable.push_back(&spec);
+    for (const ControlSpec& row : ControlTable()) {
+        if (row.tabIndex >= 0) focusable.push_back(&row);
     }
     std::stable_sort(
         focusable.begin(), focusable.end(),
@@ -211,9 +210,9 @@ void QtWindow::SetBackColor(const ControlId& id, const Color& color) {
     if (!w) return;
     const QColor back = ToQColor(color);
     backColors_[id] = back;
-    const ControlSpec* spec = FindControl(id);
-    const QColor fore = spec && spec->foreColor ? ToQColor(*spec->foreColor)
-                                                : w->palette().color(QPalette::WindowText);
+    const ControlSpec* row = FindControl(id);
+    const QColor fore = row && row->foreColor ? ToQColor(*row->foreColor)
+                                              : w->palette().color(QPalette::WindowText);
     if (auto* panel = qobject_cast<QtPanel*>(w)) {
         panel->SetColors(fore, back);
     } else if (qobject_cast<QPushButton*>(w)) {

@@ -61,7 +61,7 @@ class QtWindow : public QWidget {
 
   private:
     void Build();
-    QWidget* MakeControl(const ControlSpec& spec, QWidget* container);
+    QWidget* MakeControl(const ControlSpec& row, QWidget* container);
     void ApplyTabOrder();
     void ApplyDrawingOrder();
     void Dispatch(const std::function<void()>& handler);
