@@ -9,9 +9,10 @@
 // part, so every run starts from the same rows and both sides change the
 // same rows the same way. Data_Check opens its query and looks at the first
 // row, as the record set fetches rows only as the caller moves; the floor
-// steps the same query once. "all rows" reads the query's every row on
-// both sides (the record set by MoveNext, the floor by sqlite3_step with
-// every column read by its type), which is what fetching costs.
+// steps the same query once. "all rows" reads every field of every row on
+// both sides (the record set by Fields and MoveNext, the floor by
+// sqlite3_step with every column read by its type), which is what fetching
+// costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,6 +37,7 @@
 #include "tax/stamped_update.h"
 #include "tax/tax_globals.h"
 #include "util/text.h"
+#include "util/value.h"
 
 namespace rivo::bench {
 namespace {
@@ -148,8 +150,14 @@ void RivoReadAll(benchmark::State& state, std::u16string query) {
         rs.SetCursorLocation(ado::adUseClient);
         rs.Open(query, store->cn, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdUnspecified);
         rows = 0;
+        const int32_t fields = rs.FieldCount();
         while (!rs.Eof()) {
             ++rows;
+            // Every field is read, as the floor reads every column.
+            for (int32_t i = 0; i < fields; ++i) {
+                Value v = rs.Fields(i);
+                benchmark::DoNotOptimize(v);
+            }
             rs.MoveNext();
         }
         rs.Close();
