@@ -29,6 +29,7 @@
 #include "direct_sqlite.h"
 #include "headless_window.h"
 #include "ratio_reporter.h"
+#include "support/headless_view.h"
 #include "tax/stamped_update.h"
 #include "tax/tax_globals.h"
 #include "util/text.h"
@@ -59,7 +60,7 @@ int RunExecution(benchmark::State* timer, bool settle, std::vector<std::u16strin
     CopyFolder(live->pristine, live->server);
     ResetConfigGlobals();
     ResetTaxGlobals();
-    NullView view;
+    test::HeadlessView view;
     TimingShell shell;
     frm_RIVO form(view, shell);
     int status = -1;

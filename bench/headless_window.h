@@ -1,7 +1,6 @@
-// The two window ports for driving frm_RIVO without a screen in the
-// benchmarks: a view that keeps nothing (frm_RIVO keeps the state of its
-// controls itself) and a shell that answers every message box at once (Yes
-// to the confirmation), lets the benchmark's timer run from the Yes answer
+// The shell port for driving frm_RIVO without a screen in the benchmarks
+// (the view is the tests' HeadlessView): it answers every message box at
+// once (Yes to the confirmation), lets the benchmark's timer run from the Yes answer
 // to the next message (the completion notice, shown right after the commit)
 // and throws ProcessExit instead of ending the process.
 #pragma once
@@ -12,41 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/view.h"
 #include "platform/shell.h"
 
 namespace rivo::bench {
-
-class NullView : public View {
-  public:
-    void SetCaption(const ControlId&, const std::u16string&) override {}
-    void SetBackColor(const ControlId&, const Color&) override {}
-    void SetValue(const ControlId&, int16_t) override {}
-    void SetEnabled(const ControlId&, bool) override {}
-    void SetWindowEnabled(bool) override {}
-    float WindowLeft() override { return left_; }
-    float WindowTop() override { return top_; }
-    void SetWindowLeft(float twips) override { left_ = twips; }
-    void SetWindowTop(float twips) override { top_ = twips; }
-    float WindowWidth() override { return 11880; }
-    float WindowHeight() override { return 8355; }
-    float ScreenWidth() override { return 19200; }
-    float ScreenHeight() override { return 14400; }
-
-  private:
-    float left_ = 0;
-    float top_ = 0;
-};
-
-// Lets both sides of a pair start their timed part alike, whatever work
-// their untimed preparation did: what that work left to write (copies, file
-// times) is written out first, so that a timed commit writes only its own
-// changes, and a short sleep follows, because on a machine shared with other
-// work the scheduler preempts a process soon after it has used its share.
-inline void SettleBeforeTiming() {
-    sync();
-    usleep(10000);
-}
 
 class TimingShell : public Shell {
   public:

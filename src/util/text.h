@@ -9,6 +9,8 @@ namespace rivo {
 
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+// Appends the UTF-8 form of `text` to `out` (unpaired surrogates as U+FFFD).
+void AppendUtf8(std::string& out, std::u16string_view text);
 // UTF-8 to UTF-16; an invalid sequence becomes U+FFFD.
 std::u16string FromUtf8(std::string_view text);
 

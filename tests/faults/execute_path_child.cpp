@@ -20,34 +20,10 @@
 
 #include "app/frm_rivo.h"
 #include "faults/fault_vfs.h"
+#include "support/headless_view.h"
 #include "util/text.h"
 
 namespace {
-
-using rivo::Color;
-using rivo::ControlId;
-
-// The screen is not looked at: the view keeps nothing but a window size.
-class HeadlessView : public rivo::View {
-  public:
-    void SetCaption(const ControlId&, const std::u16string&) override {}
-    void SetBackColor(const ControlId&, const Color&) override {}
-    void SetValue(const ControlId&, int16_t) override {}
-    void SetEnabled(const ControlId&, bool) override {}
-    void SetWindowEnabled(bool) override {}
-    float WindowLeft() override { return left_; }
-    float WindowTop() override { return top_; }
-    void SetWindowLeft(float twips) override { left_ = twips; }
-    void SetWindowTop(float twips) override { top_ = twips; }
-    float WindowWidth() override { return 12000.0f; }
-    float WindowHeight() override { return 8790.0f; }
-    float ScreenWidth() override { return 28800.0f; }
-    float ScreenHeight() override { return 16200.0f; }
-
-  private:
-    float left_ = 0.0f;
-    float top_ = 0.0f;
-};
 
 class AnsweringShell : public rivo::Shell {
   public:
@@ -82,7 +58,7 @@ int main() {
     const char* env = std::getenv("RIVO_TEST_OPTIONS");
     const std::string options = env ? env : "11";
 
-    HeadlessView view;
+    rivo::test::HeadlessView view;
     AnsweringShell shell;
     rivo::frm_RIVO form(view, shell);
     form.RunLoad();
