@@ -15,6 +15,16 @@
 
 namespace rivo::bench {
 
+// Lets both sides of a pair start their timed part alike, whatever work
+// their untimed preparation did: what that work left to write (copies, file
+// times) is written out first, so that a timed commit writes only its own
+// changes, and a short sleep follows, because on a machine shared with other
+// work the scheduler preempts a process soon after it has used its share.
+inline void SettleBeforeTiming() {
+    sync();
+    usleep(10000);
+}
+
 class TimingShell : public Shell {
   public:
     // While `timer` is set, the Yes answer resumes it (after settling, when
