@@ -1,5 +1,7 @@
-// Profile files off Windows. The file is read whole; a UTF-8 or UTF-16
-// byte-order mark means that encoding and the text is taken to code page 932
+// The profile lookup rules of kernel32's GetPrivateProfileStringA, on a
+// profile held in memory; the stand-in of the profile function off Windows
+// reads the file and calls this. A UTF-8 or UTF-16 byte-order mark means that
+// encoding and the text is taken to code page 932
 // first, otherwise the bytes are code page 932 already. Lines end at LF (a
 // CR before it is dropped). "[name]" opens a section, the name running to
 // the last "]" of the line; "key=value" splits at the first "="; blanks and
@@ -9,18 +11,13 @@
 // so a trail byte that looks like "]" or a letter is never taken for one.
 #include "platform/profile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/system_directory.h"
 #include "util/cp932.h"
 #include "util/text.h"
 
@@ -250,50 +247,5 @@ uint32_t ProfileStringFromContent(std::string_view content, const char* appName,
         }
     }
 }
-
-// On Windows the real kernel32 function stands behind the same interface.
-#if !defined(_WIN32)
-
-namespace {
-
-// The whole file; false when it cannot be read as a file.
-bool ReadFile(const char* fileName, std::string& content) {
-    if (fileName == nullptr) return false;
-    std::u16string name = FromCp932(fileName);
-    if (name.find_first_of(u"\\/:") == std::u16string::npos) {
-        name = WindowsDirectory() + u"\\" + name;
-    }
-    // Opening a file is no listing: a hidden file is read like any other,
-    // but a folder or a missing file is no profile.
-    auto posix = MapWindowsPath(name);
-    struct stat st;
-    if (!posix || stat(posix->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::ifstream in(*posix, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff length = in.tellg();
-    if (length < 0) return false;
-    in.seekg(0, std::ios::beg);
-    content.resize(static_cast<size_t>(length));
-    in.read(content.data(), length);
-    content.resize(static_cast<size_t>(in.gcount()));
-    return true;
-}
-
-}  // namespace
-
-uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
-                                  const char* defaultValue, char* returned, uint32_t size,
-                                  const char* fileName) {
-    std::string content;
-    try {
-        if (!ReadFile(fileName, content)) content.clear();
-    } catch (...) {
-        content.clear();
-    }
-    return ProfileStringFromContent(content, appName, keyName, defaultValue, returned, size);
-}
-
-#endif  // !_WIN32
 
 }  // namespace rivo::platform

@@ -1,7 +1,6 @@
 // Registration of the SQLite ODBC driver for tests, and their database folder.
 #include "support/odbc_setup.h"
 
-#include <glob.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -57,19 +56,19 @@ class Registration {
 
 std::string FindSqliteOdbcDriver() {
     if (const char* given = getenv("RIVO_SQLITE_ODBC_DRIVER"); given && *given) return given;
-    const char* patterns[] = {
-        "/usr/lib/*/odbc/libsqlite3odbc.so", "/usr/lib/odbc/libsqlite3odbc.so",
-        "/usr/lib64/libsqlite3odbc.so",      "/usr/lib/*/libsqlite3odbc.so",
+    // Only the driver built for this program's own architecture loads: with
+    // Debian's multiarch an i386 driver may sit beside the amd64 one.
+    const std::string arch = RIVO_LIBRARY_ARCHITECTURE;
+    const std::string candidates[] = {
+        "/usr/lib/" + arch + "/odbc/libsqlite3odbc.so",
+        "/usr/lib/" + arch + "/libsqlite3odbc.so",
+        "/usr/lib/odbc/libsqlite3odbc.so",
+        "/usr/lib64/libsqlite3odbc.so",
         "/usr/local/lib/libsqlite3odbc.so",
     };
-    for (const char* pattern : patterns) {
-        glob_t found{};
-        std::string hit;
-        if (glob(pattern, 0, nullptr, &found) == 0 && found.gl_pathc > 0) {
-            hit = found.gl_pathv[0];
-        }
-        globfree(&found);
-        if (!hit.empty()) return hit;
+    for (const std::string& candidate : candidates) {
+        std::error_code ec;
+        if (fs::exists(candidate, ec)) return candidate;
     }
     return "";
 }

@@ -1,9 +1,6 @@
 // The system directory off Windows: a fixed folder on drive C.
 #include "platform/system_directory.h"
 
-// On Windows the real facility stands behind the same interface.
-#if !defined(_WIN32)
-
 #include <cstring>
 
 namespace rivo::platform {
@@ -24,5 +21,3 @@ std::u16string WindowsDirectory() {
 }
 
 }  // namespace rivo::platform
-
-#endif  // !_WIN32

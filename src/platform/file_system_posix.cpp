@@ -7,8 +7,6 @@
 // never changed.
 #include "platform/file_system.h"
 
-#if !defined(_WIN32)
-
 #include <dirent.h>
 #include <errno.h>
 #include <stdlib.h>
@@ -312,5 +310,3 @@ void ResetCurrentDirectories() {
 }
 
 }  // namespace rivo::platform
-
-#endif  // !_WIN32

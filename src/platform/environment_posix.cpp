@@ -1,9 +1,6 @@
 // Environment variables off Windows: the process environment, UTF-8.
 #include "platform/environment.h"
 
-// On Windows the real facility stands behind the same interface.
-#if !defined(_WIN32)
-
 #include <stdlib.h>
 
 #include "util/text.h"
@@ -18,5 +15,3 @@ std::u16string Environ(std::u16string_view name) {
 }
 
 }  // namespace rivo::platform
-
-#endif  // !_WIN32

@@ -2,9 +2,6 @@
 // lock goes with the process, so a crashed instance never leaves it behind.
 #include "platform/single_instance.h"
 
-// On Windows the real facility stands behind the same interface.
-#if !defined(_WIN32)
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -75,5 +72,3 @@ void ReleaseSingleInstance() {
 }
 
 }  // namespace rivo::platform
-
-#endif  // !_WIN32

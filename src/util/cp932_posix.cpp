@@ -1,0 +1,116 @@
+// Code page 932 conversions off Windows, through iconv. Each thread keeps its own pair of
+// conversion descriptors, so conversions are thread-safe without locking and
+// cost no iconv_open per call.
+#include "util/cp932.h"
+
+#include <errno.h>
+#include <iconv.h>
+
+#include <array>
+#include <stdexcept>
+
+namespace rivo {
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+class Converter {
+  public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+        }
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts as much of [in, in + inLeft) as possible into out (appending).
+    // Returns 0 on success, else the errno of the first failure; in / inLeft
+    // point at the offending input then.
+    int Run(const char*& in, size_t& inLeft, std::string& out) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        std::array<char, 4096> chunk;
+        while (inLeft > 0) {
+            char* inp = const_cast<char*>(in);
+            char* outp = chunk.data();
+            size_t outLeft = chunk.size();
+            size_t rc = iconv(cd_, &inp, &inLeft, &outp, &outLeft);
+            int err = rc == static_cast<size_t>(-1) ? errno : 0;
+            in = inp;
+            out.append(chunk.data(), chunk.size() - outLeft);
+            if (err != 0 && err != E2BIG) return err;
+        }
+        return 0;
+    }
+
+  private:
+    iconv_t cd_;
+};
+
+Converter& ToCp932Converter() {
+    thread_local Converter c("CP932", "UTF-16LE");
+    return c;
+}
+
+Converter& FromCp932Converter() {
+    thread_local Converter c("UTF-16LE", "CP932");
+    return c;
+}
+
+std::string ToUtf16LeBytes(std::u16string_view text) {
+    std::string bytes(text.size() * 2, '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string ToCp932(std::u16string_view text) {
+    std::string in = ToUtf16LeBytes(text);
+    std::string out;
+    out.reserve(text.size() * 2);
+    const char* p = in.data();
+    size_t left = in.size();
+    Converter& conv = ToCp932Converter();
+    while (left > 0) {
+        if (conv.Run(p, left, out) == 0) break;
+        // A code unit without a code page 932 form (a surrogate half among
+        // them) becomes one "?", as the Windows conversion does.
+        out += '?';
+        size_t skip = left < 2 ? left : 2;
+        p += skip;
+        left -= skip;
+    }
+    return out;
+}
+
+std::u16string FromCp932(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    Converter& conv = FromCp932Converter();
+    std::string out;
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        out.clear();
+        int err = conv.Run(p, left, out);
+        for (size_t i = 0; i + 1 < out.size(); i += 2) {
+            text += static_cast<char16_t>(static_cast<unsigned char>(out[i]) |
+                                          (static_cast<unsigned char>(out[i + 1]) << 8));
+        }
+        if (err == 0) break;
+        // A byte that starts no character (or a lead byte without its trail
+        // byte) stands for itself as U+FFFD; conversion goes on after it.
+        text += kReplacement;
+        ++p;
+        --left;
+    }
+    return text;
+}
+
+}  // namespace rivo
