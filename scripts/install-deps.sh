@@ -14,6 +14,24 @@ packages=(
     clang-format
 )
 
+# --windows: also what the Windows build and its runs under Wine need: the
+# mingw-w64 cross compilers, Wine with its 32-bit half (Debian multiarch) and,
+# for the ODBC tests under Wine, unixODBC and the SQLite ODBC driver for i386.
+windows_packages=(
+    gcc-mingw-w64-i686 g++-mingw-w64-i686
+    wine wine32:i386 libodbc2:i386 libsqliteodbc:i386
+    locales npm xdotool
+)
+if [ "${1:-}" = --windows ]; then
+    packages+=("${windows_packages[@]}")
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi
+if [ "${1:-}" = --windows ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -23,8 +41,6 @@ done
 
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
-    sudo_cmd=()
-    if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi
     "${sudo_cmd[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi

@@ -48,7 +48,9 @@ inline void WriteProfile(const fs::path& path, std::initializer_list<std::string
 // One SQLite database file, filled by a list of statements in one transaction.
 inline void MakeDatabase(const fs::path& path, std::initializer_list<const char*> statements) {
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    // SQLite takes file names in UTF-8 on every system.
+    const std::u8string name = path.u8string();
+    if (sqlite3_open(reinterpret_cast<const char*>(name.c_str()), &db) != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         throw std::runtime_error("cannot create " + path.string() + ": " + msg);

@@ -40,4 +40,9 @@ std::u16string CurDirC();
 // Forgets drive C's current directory (tests).
 void ResetCurrentDirectories();
 
+// Appends bytes to the file at a path of the host system as it is (not
+// mapped to drive C), creating it; false when it cannot be written. Used for
+// files named by the process environment, such as the statement trace.
+bool AppendToHostFile(std::u16string_view hostPath, std::string_view bytes);
+
 }  // namespace rivo::platform

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -307,6 +308,14 @@ void ResetCurrentDirectories() {
     std::lock_guard<std::mutex> lock(Current().mutex);
     Current().driveC.clear();
     Current().noDriveBase.reset();
+}
+
+bool AppendToHostFile(std::u16string_view hostPath, std::string_view bytes) {
+    FILE* file = std::fopen(ToUtf8(hostPath).c_str(), "ab");
+    if (file == nullptr) return false;
+    // One write of the whole text in append mode keeps it in one piece.
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace rivo::platform

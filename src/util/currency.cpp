@@ -10,17 +10,30 @@ namespace rivo {
 
 namespace {
 
-__extension__ typedef __int128 Int128;
+// 64-bit arithmetic with every overflow raising error 6; the compiler's
+// checked built-ins give the same answer on 32- and 64-bit targets.
+int64_t CheckedAdd(int64_t a, int64_t b) {
+    int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum)) RaiseError(kErrOverflow);
+    return sum;
+}
 
-int64_t Checked(Int128 value) {
-    if (value > INT64_MAX || value < INT64_MIN) RaiseError(kErrOverflow);
-    return static_cast<int64_t>(value);
+int64_t CheckedSub(int64_t a, int64_t b) {
+    int64_t difference;
+    if (__builtin_sub_overflow(a, b, &difference)) RaiseError(kErrOverflow);
+    return difference;
+}
+
+int64_t CheckedMul(int64_t a, int64_t b) {
+    int64_t product;
+    if (__builtin_mul_overflow(a, b, &product)) RaiseError(kErrOverflow);
+    return product;
 }
 
 }  // namespace
 
 Currency Currency::FromLong(int64_t whole) {
-    return FromScaled(Checked(static_cast<Int128>(whole) * kScale));
+    return FromScaled(CheckedMul(whole, kScale));
 }
 
 Currency Currency::FromDouble(double value) {
@@ -56,14 +69,15 @@ Currency Currency::Truncated() const {
 }
 
 Currency Currency::Abs() const {
-    return scaled_ < 0 ? FromScaled(Checked(-static_cast<Int128>(scaled_))) : *this;
+    return scaled_ < 0 ? FromScaled(CheckedSub(0, scaled_)) : *this;
 }
 
 std::u16string Currency::Text() const {
-    Int128 v = scaled_;
-    bool negative = v < 0;
-    if (negative) v = -v;
-    long long whole = static_cast<long long>(v / kScale);
+    bool negative = scaled_ < 0;
+    // The magnitude in unsigned arithmetic, where the smallest amount's has
+    // room too.
+    uint64_t v = negative ? 0 - static_cast<uint64_t>(scaled_) : static_cast<uint64_t>(scaled_);
+    unsigned long long whole = v / kScale;
     int fraction = static_cast<int>(v % kScale);
     std::string text = (negative ? "-" : "") + std::to_string(whole);
     if (fraction != 0) {
@@ -75,15 +89,15 @@ std::u16string Currency::Text() const {
 }
 
 Currency operator+(Currency a, Currency b) {
-    return Currency::FromScaled(Checked(static_cast<Int128>(a.scaled_) + b.scaled_));
+    return Currency::FromScaled(CheckedAdd(a.scaled_, b.scaled_));
 }
 
 Currency operator-(Currency a, Currency b) {
-    return Currency::FromScaled(Checked(static_cast<Int128>(a.scaled_) - b.scaled_));
+    return Currency::FromScaled(CheckedSub(a.scaled_, b.scaled_));
 }
 
 Currency operator*(Currency a, int64_t factor) {
-    return Currency::FromScaled(Checked(static_cast<Int128>(a.scaled_) * factor));
+    return Currency::FromScaled(CheckedMul(a.scaled_, factor));
 }
 
 }  // namespace rivo

@@ -14,6 +14,7 @@
 #include "db/ado/connection.h"
 #include "db/ado/recordset.h"
 #include "support/drive_c.h"
+#include "support/env.h"
 #include "support/sqlite_file.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -38,8 +39,8 @@ std::u16string CnStr(std::u16string_view server, std::u16string_view database) {
 class EmbeddedEngine : public ::testing::Test {
   protected:
     void SetUp() override {
-        unsetenv("RIVO_ODBC_DRIVER");
-        unsetenv("RIVO_SQL_TRACE");
+        test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
+        test::SetEnv("RIVO_SQL_TRACE", nullptr);
         drive_.MakeDir("MSSQL/POS01");
         ExecSqliteFile(Db("MSTORI"),
                        "CREATE TABLE MTMISE(MiseID SMALLINT, SyoriDate DATETIME, TaxRFlg SMALLINT,"
@@ -333,7 +334,7 @@ TEST_F(EmbeddedEngine, TransactionsKeepAllOrNothing) {
 
 TEST_F(EmbeddedEngine, StatementTraceRecordsEveryCommandAsGiven) {
     std::string trace = drive_.Path("trace.txt");
-    setenv("RIVO_SQL_TRACE", trace.c_str(), 1);
+    test::SetEnv("RIVO_SQL_TRACE", trace.c_str());
     auto cn = Open();
     Recordset rs;
     rs.Open(u"select @@version", cn);
@@ -344,7 +345,7 @@ TEST_F(EmbeddedEngine, StatementTraceRecordsEveryCommandAsGiven) {
     cn->BeginTrans();
     cn->RollbackTrans();
     ErrorOf([&] { cn->Execute(u"select * from Nowhere"); });
-    unsetenv("RIVO_SQL_TRACE");
+    test::SetEnv("RIVO_SQL_TRACE", nullptr);
     cn->Execute(u"select 1");  // not traced any more
 
     std::ifstream in(trace, std::ios::binary);

@@ -120,8 +120,8 @@ TEST(AdoOverOdbc, SameRowsErrorsAndTraceAsTheEmbeddedEngine) {
 
     // ODBC: the same data in a file the SQLite driver opens by its path.
     test::TempOdbcFolder folder;
-    std::string file = folder.Path("MSKYAK.db");
-    test::ExecSqliteFile(file, kCustomers);
+    test::ExecSqliteFile(folder.Path("MSKYAK.db"), kCustomers);
+    std::string file = folder.DriverPath("MSKYAK.db");
     Session odbc;
     {
         test::ScopedEnv driver("RIVO_ODBC_DRIVER", ToUtf8(test::OdbcTestDriver()).c_str());
@@ -150,7 +150,7 @@ TEST(AdoOverOdbc, FailedOpenLeavesTheConnectionClosed) {
     Connection cn;
     try {
         cn.Open(u"Provider=SQLOLEDB;server=localhost;uid=sa;pwd=pw;database=" +
-                FromUtf8(folder.Path("no/such/folder/MSKYAK.db")));
+                FromUtf8(folder.DriverPath("no/such/folder/MSKYAK.db")));
         ADD_FAILURE() << "opened";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), kErrProviderConnection) << e.what();

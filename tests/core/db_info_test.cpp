@@ -9,6 +9,7 @@
 #include "config/globals.h"
 #include "db/db_info.h"
 #include "support/drive_c.h"
+#include "support/env.h"
 #include "support/fake_shell.h"
 #include "support/statement_trace.h"
 #include "support/store_fixture.h"
@@ -27,7 +28,7 @@ class DbInfo : public ::testing::Test {
     test::FakeShell shell;
 
     void SetUp() override {
-        unsetenv("SESSIONNAME");
+        test::SetEnv("SESSIONNAME", nullptr);
         Install(u"\\TAWIN\\", u"TRVA.ini");
         store.SetLocalMiseId("3");
     }

@@ -71,7 +71,7 @@ TEST_F(MakeDirectoryTest, PathWithoutBackslashIsOneDirectoryBelowTheCurrentOne) 
     const fs::path previous = fs::current_path();
     fs::current_path(drive.Root());
     form->MakeDirectory(u"Solo");
-    const bool made = fs::is_directory(fs::path(drive.Root()) / "Solo");
+    const bool made = fs::is_directory(drive.Path("Solo"));
     fs::current_path(previous);
     EXPECT_TRUE(made);
 }

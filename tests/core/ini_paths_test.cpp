@@ -5,14 +5,25 @@
 #include "config/globals.h"
 #include "config/ini_paths.h"
 #include "config/profile_reader.h"
+#include "platform/system_directory.h"
 #include "support/drive_c.h"
 #include "support/scoped_env.h"
+#include "util/cp932.h"
 #include "util/text.h"
 
 namespace rivo {
 namespace {
 
 using test::ScopedEnv;
+
+// The Windows directory as the system directory gives it: "C:\Windows" off
+// Windows, the real one (Wine spells it "C:\windows") on Windows.
+std::u16string SystemsWindowsDirectory() {
+    char buffer[261];
+    uint32_t n = platform::GetSystemDirectoryA(buffer, sizeof buffer);
+    std::u16string system = FromCp932(std::string_view(buffer, n));
+    return system.substr(0, system.rfind(u'\\'));
+}
 
 class IniPaths : public ::testing::Test {
   protected:
@@ -67,17 +78,20 @@ TEST_F(IniPaths, AFolderNamedLikeTheProfileIsNoProfile) {
 }
 
 TEST_F(IniPaths, WindowsDirectoryIsTheParentOfTheSystemDirectory) {
+    EXPECT_EQ(Get_WinDir(), SystemsWindowsDirectory());
+#if !defined(_WIN32)
     EXPECT_EQ(Get_WinDir(), u"C:\\Windows");
+#endif
 }
 
 TEST_F(IniPaths, ProfileDirectoryFallsBackToTheWindowsDirectory) {
     ScopedEnv session("SESSIONNAME", "Console");
-    EXPECT_EQ(Get_IniData(u"trva"), u"C:\\Windows\\trva.ini");
+    EXPECT_EQ(Get_IniData(u"trva"), SystemsWindowsDirectory() + u"\\trva.ini");
     c_.WriteProfile("TAWIN/TRVA.ini", "[CORVEL]\n");
     EXPECT_EQ(Get_IniData(u"trva"), u"C:\\TAWIN\\trva.ini");
     // Chosen afresh on every read: removing the profile changes the answer.
     std::remove(c_.Path("TAWIN/TRVA.ini").c_str());
-    EXPECT_EQ(Get_IniData(u"trva"), u"C:\\Windows\\trva.ini");
+    EXPECT_EQ(Get_IniData(u"trva"), SystemsWindowsDirectory() + u"\\trva.ini");
 }
 
 }  // namespace

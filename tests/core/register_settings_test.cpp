@@ -7,6 +7,7 @@
 #include "config/globals.h"
 #include "db/connection_control.h"
 #include "support/drive_c.h"
+#include "support/env.h"
 #include "support/statement_trace.h"
 #include "support/store_fixture.h"
 #include "tax/register_settings.h"
@@ -27,7 +28,7 @@ class RegisterSettingsTest : public ::testing::Test {
     Captions captions;
 
     void SetUp() override {
-        unsetenv("SESSIONNAME");
+        test::SetEnv("SESSIONNAME", nullptr);
         IniDrive = u"C:";
         IniSubDir = u"\\TAWIN\\";
         IniName = u"TRVA.ini";

@@ -1,9 +1,5 @@
-// Temporary drive C folders for tests.
+// Drive C for tests: laying out files in it.
 #include "support/drive_c.h"
-
-#include <gtest/gtest.h>
-#include <iconv.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,34 +7,48 @@
 #include "config/globals.h"
 #include "platform/file_system.h"
 #include "tax/tax_globals.h"
+#include "util/cp932.h"
+#include "util/text.h"
 
 namespace rivo::test {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+fs::path HostPath(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace
+
 TempDriveC::TempDriveC() {
-    std::string templ = (fs::temp_directory_path() / "rivo-drive-c-XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = templ;
-    if (const char* old = getenv("RIVO_DRIVE_C")) {
-        previous_ = old;
-        hadPrevious_ = true;
-    }
-    setenv("RIVO_DRIVE_C", root_.c_str(), 1);
+    Claim();
     ResetConfigGlobals();
     ResetTaxGlobals();
     platform::ResetCurrentDirectories();
 }
 
 TempDriveC::~TempDriveC() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-    if (hadPrevious_) {
-        setenv("RIVO_DRIVE_C", previous_.c_str(), 1);
-    } else {
-        unsetenv("RIVO_DRIVE_C");
-    }
+    // A folder that is some process's current directory cannot be removed
+    // on Windows: leave every folder of the drive first.
     platform::ResetCurrentDirectories();
+    Release();
+}
+
+void TempDriveC::NoteNew(const std::string& target) const {
+    std::error_code ec;
+    fs::path path = HostPath(target);
+    fs::path outermost;
+    while (!path.empty() && !fs::exists(path, ec)) {
+        outermost = path;
+        if (path == path.parent_path()) break;
+        path = path.parent_path();
+    }
+    if (!outermost.empty()) {
+        const std::u8string text = outermost.u8string();
+        added_.emplace_back(text.begin(), text.end());
+    }
 }
 
 std::string TempDriveC::Path(std::string_view relative) const {
@@ -52,11 +62,13 @@ std::string TempDriveC::Path(std::string_view relative) const {
 }
 
 void TempDriveC::MakeDir(std::string_view relative) const {
-    fs::create_directories(Path(relative));
+    NoteNew(Path(relative));
+    fs::create_directories(HostPath(Path(relative)));
 }
 
 void TempDriveC::WriteBytes(std::string_view relative, std::string_view bytes) const {
-    fs::path p = Path(relative);
+    NoteNew(Path(relative));
+    fs::path p = HostPath(Path(relative));
     fs::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -67,19 +79,7 @@ void TempDriveC::WriteProfile(std::string_view relative, std::string_view text) 
 }
 
 std::string ToCp932(std::string_view utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv CP932 unavailable");
-    std::string in(utf8);
-    std::string out(in.size() * 2 + 16, '\0');
-    char* inp = in.data();
-    size_t inLeft = in.size();
-    char* outp = out.data();
-    size_t outLeft = out.size();
-    size_t rc = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1)) throw std::runtime_error("text not representable in CP932");
-    out.resize(out.size() - outLeft);
-    return out;
+    return rivo::ToCp932(FromUtf8(utf8));
 }
 
 }  // namespace rivo::test

@@ -1,7 +1,11 @@
-// ODBC for tests: the SQLite ODBC driver registered with unixODBC under a
-// name of the tests' own, in a temporary odbcinst.ini that ODBCSYSINI and
-// ODBCINSTINI point at, so that no system file is read or changed; and a
-// temporary folder for the SQLite database files the driver opens.
+// ODBC for tests: the SQLite ODBC driver registered under a name of the
+// tests' own, and a temporary folder for the SQLite database files the
+// driver opens. Off Windows the tests register the driver with unixODBC in a
+// temporary odbcinst.ini that ODBCSYSINI and ODBCINSTINI point at, so that no
+// system file is read or changed. Under Wine, odbc32 hands the calls to the
+// host's unixODBC, which reads its registration when the process starts: the
+// test run registers the driver beforehand and names it in
+// RIVO_TEST_ODBC_DRIVER.
 #pragma once
 
 #include <string>
@@ -9,10 +13,6 @@
 #include "db/ado/provider.h"
 
 namespace rivo::test {
-
-// The driver library of the SQLite ODBC driver ("" when it is not
-// installed): $RIVO_SQLITE_ODBC_DRIVER, else the usual library folders.
-std::string FindSqliteOdbcDriver();
 
 // Registers the SQLite ODBC driver on the first call and answers the name it
 // is registered under ("" when the driver is not installed). unixODBC reads
@@ -30,6 +30,9 @@ class TempOdbcFolder {
 
     const std::string& Root() const { return root_; }
     std::string Path(const std::string& name) const { return root_ + "/" + name; }
+    // The same file as the driver names it: under Wine the driver is a host
+    // library and takes host paths.
+    std::string DriverPath(const std::string& name) const;
     // Connection items that open the SQLite file `name` in this folder.
     ado::ConnectionParams Params(const std::string& name = "rivo.db") const;
 

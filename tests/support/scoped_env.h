@@ -2,31 +2,20 @@
 // the previous state back afterwards.
 #pragma once
 
-#include <stdlib.h>
-
 #include <optional>
 #include <string>
+
+#include "support/env.h"
 
 namespace rivo::test {
 
 class ScopedEnv {
   public:
     // value nullptr unsets the variable.
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) previous_ = old;
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
+    ScopedEnv(const char* name, const char* value) : name_(name), previous_(GetEnv(name)) {
+        SetEnv(name, value);
     }
-    ~ScopedEnv() {
-        if (previous_) {
-            setenv(name_.c_str(), previous_->c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
+    ~ScopedEnv() { SetEnv(name_.c_str(), previous_ ? previous_->c_str() : nullptr); }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 

@@ -1,7 +1,6 @@
 // The store machine of the window's tests.
 #include "support/window_fixture.h"
-
-#include <stdlib.h>
+#include "support/env.h"
 
 #include <fstream>
 
@@ -11,21 +10,17 @@ namespace rivo::test {
 
 WindowTest::WindowTest() {
     tracePath_ = drive.Path("sql-trace.txt");
-    setenv("RIVO_SQL_TRACE", tracePath_.c_str(), 1);
+    SetEnv("RIVO_SQL_TRACE", tracePath_.c_str());
     // At the machine's own screen the profile is read from C:\TAWIN.
-    if (const char* s = getenv("SESSIONNAME")) previousSession_ = s;
-    setenv("SESSIONNAME", "Console", 1);
+    previousSession_ = GetEnv("SESSIONNAME");
+    SetEnv("SESSIONNAME", "Console");
     form = std::make_unique<frm_RIVO>(view, shell);
 }
 
 WindowTest::~WindowTest() {
     form.reset();
-    unsetenv("RIVO_SQL_TRACE");
-    if (previousSession_) {
-        setenv("SESSIONNAME", previousSession_->c_str(), 1);
-    } else {
-        unsetenv("SESSIONNAME");
-    }
+    SetEnv("RIVO_SQL_TRACE", nullptr);
+    SetEnv("SESSIONNAME", previousSession_ ? previousSession_->c_str() : nullptr);
 }
 
 void WindowTest::Install(const std::string& version, const std::string& versionDate, int miseId) {

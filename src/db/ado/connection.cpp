@@ -3,9 +3,8 @@
 // runs.
 #include "db/ado/connection.h"
 
-#include <cstdlib>
-
 #include "db/ado/statement_trace.h"
+#include "platform/environment.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
 
@@ -13,15 +12,17 @@ namespace rivo::ado {
 
 namespace {
 
-// Windows always reaches SQL Server through ODBC; elsewhere the embedded
-// engine stands in for it unless RIVO_ODBC_DRIVER names an ODBC driver.
+// RIVO_ODBC_DRIVER names the ODBC driver to reach the server with. Without
+// it the embedded engine stands in for SQL Server where it is built in (every
+// build off Windows, and the Windows test build); the shipped Windows program
+// has none and uses Windows' own "SQL Server" driver.
 std::unique_ptr<Provider> ChooseProvider() {
-#ifdef _WIN32
-    return MakeOdbcProvider(u"SQL Server");
-#else
-    const char* driver = std::getenv("RIVO_ODBC_DRIVER");
-    if (driver && *driver) return MakeOdbcProvider(FromUtf8(driver));
+    std::u16string driver = platform::Environ(u"RIVO_ODBC_DRIVER");
+    if (!driver.empty()) return MakeOdbcProvider(driver);
+#if RIVO_EMBEDDED_ENGINE
     return MakeEmbeddedProvider();
+#else
+    return MakeOdbcProvider(u"SQL Server");
 #endif
 }
 

@@ -76,7 +76,7 @@ bool StartsWith(const std::string& s, const char* prefix) {
 // A file: URI for a path (every byte outside the unreserved set escaped).
 std::string FileUri(const std::string& path, bool readOnly) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string absolute = std::filesystem::absolute(path).string();
+    std::string absolute = Utf8Path(std::filesystem::absolute(PathFromUtf8(path)));
     std::string uri = "file:";
     for (unsigned char c : absolute) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -96,7 +96,7 @@ std::string FileUri(const std::string& path, bool readOnly) {
 bool IsReadOnlyFile(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::perms perms = fs::status(path, ec).permissions();
+    fs::perms perms = fs::status(PathFromUtf8(path), ec).permissions();
     if (ec) return false;
     if ((perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
         fs::perms::none) {

@@ -112,8 +112,6 @@ void FreeHandle(SQLSMALLINT handleType, SQLHANDLE& handle) {
     }
 }
 
-__extension__ typedef __int128 Int128;
-
 // Exact decimal text ("-12.3456", "7", ".5") as currency, rounding a fifth
 // decimal and beyond to the nearest 0.0001 with ties to even. Text in any
 // other form (an exponent) is read as a floating-point number.
@@ -122,7 +120,9 @@ Currency ParseCurrency(const std::u16string& text) {
     size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
-    Int128 scaled = 0;
+    // The magnitude, unsigned: 2^63 (the smallest amount's) must fit.
+    constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
+    uint64_t scaled = 0;
     int fractionDigits = 0;
     bool seenPoint = false, seenDigit = false, roundUp = false, tie = false, beyondTie = false;
     bool exact = true;
@@ -134,11 +134,11 @@ Currency ParseCurrency(const std::u16string& text) {
             seenDigit = true;
             int digit = c - u'0';
             if (!seenPoint || fractionDigits < 4) {
+                // Digits only ever make the magnitude larger, so one beyond
+                // the limit can never come back into range.
+                if (scaled > (kLimit - digit) / 10) RaiseError(kErrOverflow);
                 scaled = scaled * 10 + digit;
                 if (seenPoint) ++fractionDigits;
-                if (scaled > static_cast<Int128>(std::numeric_limits<int64_t>::max()) * 10) {
-                    RaiseError(kErrOverflow);
-                }
             } else if (fractionDigits == 4) {
                 roundUp = digit > 5;
                 tie = digit == 5;
@@ -158,17 +158,17 @@ Currency ParseCurrency(const std::u16string& text) {
         if (end == narrow.c_str()) throw RuntimeError(kErrTypeMismatch, ErrorDescription(13));
         return Currency::FromDouble(value);
     }
-    for (; fractionDigits < 4; ++fractionDigits) scaled *= 10;
+    for (; fractionDigits < 4; ++fractionDigits) {
+        if (scaled > kLimit / 10) RaiseError(kErrOverflow);
+        scaled *= 10;
+    }
     if (tie) {
         if (beyondTie || (scaled & 1) != 0) roundUp = true;
     }
     if (roundUp) scaled += 1;
-    if (negative) scaled = -scaled;
-    if (scaled > std::numeric_limits<int64_t>::max() ||
-        scaled < std::numeric_limits<int64_t>::min()) {
-        RaiseError(kErrOverflow);
-    }
-    return Currency::FromScaled(static_cast<int64_t>(scaled));
+    if (scaled > (negative ? kLimit : kLimit - 1)) RaiseError(kErrOverflow);
+    return Currency::FromScaled(negative ? static_cast<int64_t>(0 - scaled)
+                                         : static_cast<int64_t>(scaled));
 }
 
 #ifndef _WIN32

@@ -23,7 +23,7 @@ std::optional<fs::directory_entry> FindEntry(const fs::path& dir, std::u16string
     std::optional<fs::directory_entry> found;
     std::u16string foundName;
     for (const fs::directory_entry& entry : it) {
-        std::u16string entryName = FromUtf8(entry.path().filename().string());
+        std::u16string entryName = FromUtf8(Utf8Path(entry.path().filename()));
         if (entryName.empty() || entryName[0] == u'.') continue;
         if (!EqualsIgnoreAsciiCase(entryName, name)) continue;
         bool isDirectory = entry.is_directory(ec);
@@ -43,6 +43,15 @@ bool EndsWithDb(std::u16string_view name) {
 }
 
 }  // namespace
+
+std::string Utf8Path(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+fs::path PathFromUtf8(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 std::u16string ServerFolderName(std::u16string_view server) {
     std::u16string name(server);
@@ -76,19 +85,19 @@ std::optional<ServerFolder> FindServerFolder(std::u16string_view server) {
     if (!folder) return std::nullopt;
 
     ServerFolder result;
-    result.path = folder->path().string();
-    result.windowsPath = u"C:\\" + FromUtf8(mssql->path().filename().string()) + u"\\" +
-                         FromUtf8(folder->path().filename().string());
+    result.path = Utf8Path(folder->path());
+    result.windowsPath = u"C:\\" + FromUtf8(Utf8Path(mssql->path().filename())) + u"\\" +
+                         FromUtf8(Utf8Path(folder->path().filename()));
     std::error_code ec;
     fs::directory_iterator it(folder->path(), ec);
     if (ec) return result;
     for (const fs::directory_entry& entry : it) {
-        std::u16string fileName = FromUtf8(entry.path().filename().string());
+        std::u16string fileName = FromUtf8(Utf8Path(entry.path().filename()));
         if (fileName.empty() || fileName[0] == u'.' || !EndsWithDb(fileName)) continue;
         if (!entry.is_regular_file(ec)) continue;
         DatabaseFile file;
         file.name = fileName.substr(0, fileName.size() - 3);
-        file.path = entry.path().string();
+        file.path = Utf8Path(entry.path());
         file.windowsPath = result.windowsPath + u"\\" + fileName;
         result.databases.push_back(std::move(file));
     }

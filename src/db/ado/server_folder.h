@@ -5,6 +5,7 @@
 // outside that folder.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,14 +13,20 @@
 
 namespace rivo::ado {
 
+// A host path as UTF-8 text and back; on Windows the path's own text is
+// UTF-16 and the narrow form of the standard library would be the ANSI code
+// page, which SQLite does not take.
+std::string Utf8Path(const std::filesystem::path& path);
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+
 struct DatabaseFile {
     std::u16string name;         // the file name without ".db", as on disk
-    std::string path;            // POSIX path
+    std::string path;            // host path, UTF-8
     std::u16string windowsPath;  // "C:\MSSQL\POS01\MSKYAK.db"
 };
 
 struct ServerFolder {
-    std::string path;                     // POSIX path
+    std::string path;                     // host path, UTF-8
     std::u16string windowsPath;           // "C:\MSSQL\POS01"
     std::vector<DatabaseFile> databases;  // sorted by name, no two equal ignoring case
 };
