@@ -16,6 +16,8 @@ cmake -S . -B build-windows/test -DCMAKE_BUILD_TYPE=Release \
 cmake --build build-windows/test -j"$(nproc)"
 
 if [ "${1:-}" = --test ]; then
+    # Wine's server was left running for the tests; it goes when they end.
+    trap 'source scripts/wine-env.sh && rivo_wine wineserver -k 2>/dev/null || true' EXIT
     # The tests share the real drive C of the prefix: one at a time.
     ctest --test-dir build-windows/test --output-on-failure -j1
 fi

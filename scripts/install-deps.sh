@@ -20,7 +20,7 @@ packages=(
 windows_packages=(
     gcc-mingw-w64-i686 g++-mingw-w64-i686
     wine wine32:i386 libodbc2:i386 libsqliteodbc:i386
-    locales npm xdotool
+    locales xdotool
 )
 if [ "${1:-}" = --windows ]; then
     packages+=("${windows_packages[@]}")

@@ -2,7 +2,7 @@
 # Installs what is missing, builds rivo with warnings as errors and runs every
 # test: once in a normal build, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the fuzz targets for a bounded number of
-# runs.
+# runs, then the Windows build (cross-built with mingw-w64) under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -25,3 +25,5 @@ if [ -f fuzz/CMakeLists.txt ]; then
     cmake --build build-fuzz -j"$jobs"
     ./scripts/fuzz.sh build-fuzz 20000
 fi
+
+./scripts/build-windows.sh --test

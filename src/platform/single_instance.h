@@ -1,15 +1,16 @@
 // The previous-instance test: one running copy of the tool per user. The
-// first instance holds an advisory lock on a per-user lock file for the life
-// of the process; a later one finds the lock taken. The lock file is
-// $RIVO_LOCK_FILE when set, else rivo.lock in $XDG_RUNTIME_DIR, else
-// /tmp/rivo-<uid>.lock.
+// first instance holds a per-user name for the life of the process; a later
+// one finds it taken. Off Windows the name is an advisory lock on the lock
+// file $RIVO_LOCK_FILE when set, else rivo.lock in $XDG_RUNTIME_DIR, else
+// /tmp/rivo-<uid>.lock; on Windows it is a named mutex in the session's
+// namespace.
 #pragma once
 
 #include <string>
 
 namespace rivo::platform {
 
-// The lock file this process uses.
+// The lock file (on Windows, the mutex name) this process uses.
 std::string SingleInstanceLockPath();
 
 // Takes the lock (once per process; later calls answer the same). True when
