@@ -13,9 +13,15 @@ namespace rivo::ado {
 
 namespace {
 
+ProviderFactory& ChosenFactory() {
+    static ProviderFactory factory;
+    return factory;
+}
+
 // Windows always reaches SQL Server through ODBC; elsewhere the embedded
 // engine stands in for it unless RIVO_ODBC_DRIVER names an ODBC driver.
 std::unique_ptr<Provider> ChooseProvider() {
+    if (ChosenFactory()) return ChosenFactory()();
 #ifdef _WIN32
     return MakeOdbcProvider(u"SQL Server");
 #else
@@ -33,6 +39,10 @@ bool IsBlankText(const std::u16string& text) {
 }
 
 }  // namespace
+
+void SetProviderFactory(ProviderFactory factory) {
+    ChosenFactory() = std::move(factory);
+}
 
 Connection::Connection() = default;
 
