@@ -2,7 +2,9 @@
 // first instance holds an advisory lock on a per-user lock file for the life
 // of the process; a later one finds the lock taken. The lock file is
 // $RIVO_LOCK_FILE when set, else rivo.lock in $XDG_RUNTIME_DIR, else
-// /tmp/rivo-<uid>.lock.
+// /tmp/rivo-<uid>.lock. When that file cannot be used, the instance holds a
+// per-user name in Linux's abstract socket namespace instead, so the test
+// never switches itself off.
 #pragma once
 
 #include <string>
