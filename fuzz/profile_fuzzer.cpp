@@ -81,8 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(buffer[n] == '\0', "the answer is NUL-terminated");
     size_t written = n + 1;
     if (listSections || listKeys) {
-        // Each name of a list ends with a NUL, the list with one more.
-        if (n > 0) Check(buffer[n - 1] == '\0', "a list ends with two NULs");
+        // Each name of a list ends with a NUL, the list with one more. A
+        // list that did not fit fills the buffer, its last name cut, ends
+        // with two NULs and answers the size less two.
+        const bool cut = n + 2 == bufferSize && buffer[n + 1] == '\0';
+        if (cut) {
+            written = bufferSize;
+        } else if (n > 0) {
+            Check(buffer[n - 1] == '\0', "a list ends with two NULs");
+        }
     } else {
         Check(std::memchr(buffer.data(), '\0', n) == nullptr, "no NUL inside a value");
         // The same read with ample room gives the whole answer; the short

@@ -116,8 +116,11 @@ bool SectionName(std::string_view line, std::string_view& name) {
     return true;
 }
 
-// The key and raw value of a line, if it holds a key.
+// The key and raw value of a line, if it holds a key. A line whose first
+// non-blank character is ";" is a comment and holds none.
 bool KeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
+    std::string_view t = TrimSpaces(line);
+    if (!t.empty() && t.front() == ';') return false;
     size_t eq = line.find('=');  // "=" is never a trail byte
     if (eq == std::string_view::npos) return false;
     key = TrimSpaces(line.substr(0, eq));
@@ -153,25 +156,46 @@ uint32_t CopyOut(std::string_view text, char* out, uint32_t size) {
     return static_cast<uint32_t>(n);
 }
 
-// Copies a list of names, each ended by a NUL, the list by one more; names
-// that do not fit whole are left out.
+// Copies a list of names, each ended by a NUL, the list by one more. A list
+// that does not fit keeps as much of it as fits size - 2 bytes (the last
+// name cut, never in the middle of a double-byte character), ends with two
+// NULs and answers size - 2, as the Windows function documents.
 uint32_t CopyList(const std::vector<std::string_view>& names, char* out, uint32_t size) {
     if (out == nullptr || size == 0) return 0;
+    size_t total = 0;
+    for (auto name : names) total += name.substr(0, name.find('\0')).size() + 1;
+    if (total + 1 <= size) {
+        size_t n = 0;
+        for (auto name : names) {
+            name = name.substr(0, name.find('\0'));
+            std::memcpy(out + n, name.data(), name.size());
+            n += name.size();
+            out[n++] = '\0';
+        }
+        out[n] = '\0';
+        return static_cast<uint32_t>(n);
+    }
     if (size == 1) {
         out[0] = '\0';
         return 0;
     }
-    size_t room = size - 1;  // the list's final NUL
+    const size_t room = size - 2;
     size_t n = 0;
     for (auto name : names) {
         name = name.substr(0, name.find('\0'));
-        if (n + name.size() + 1 > room) break;
-        std::memcpy(out + n, name.data(), name.size());
-        n += name.size();
+        size_t i = 0;
+        while (i < name.size() && n < room) {
+            size_t len = CharLength(name, i);
+            if (n + len > room) break;
+            std::memcpy(out + n, name.data() + i, len);
+            n += len;
+            i += len;
+        }
+        if (n >= room || i < name.size()) break;
         out[n++] = '\0';
     }
-    out[n] = '\0';
-    return static_cast<uint32_t>(n);
+    while (n < size) out[n++] = '\0';
+    return static_cast<uint32_t>(size - 2);
 }
 
 std::string_view DefaultText(const char* defaultValue) {

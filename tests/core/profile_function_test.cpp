@@ -2,6 +2,7 @@
 // under a temporary drive C.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -156,6 +157,48 @@ TEST(ProfileFunction, ListsSectionsAndKeys) {
     EXPECT_EQ(std::string(buffer, n + 1), std::string("A\0B\0\0", 5));
     n = GetPrivateProfileStringA("a", nullptr, "", buffer, sizeof buffer, "C:\\p.ini");
     EXPECT_EQ(std::string(buffer, n + 1), std::string("x\0y\0\0", 5));
+}
+
+// A list that does not fit keeps as much of the last name as fits, ends with
+// two NULs and answers the buffer size less two; comment lines are never
+// listed as keys.
+TEST(ProfileFunction, ListsThatDoNotFitAndComments) {
+    test::TempDriveC c;
+    c.WriteBytes("p.ini",
+                 "[Sec]\r\n;MsTori=POS01\r\n  ; indented=1\r\nKey=1\r\nOther=2\r\n"
+                 "[Other]\r\n[\x83\x5c\x83\x5c]\r\n");
+    c.WriteBytes("dbcs.ini", "[\x83\x5c\x83\x5c]\r\n[A]\r\n");
+    struct Case {
+        const char* file;
+        const char* section;  // nullptr: the section list
+        uint32_t size;
+        std::string buffer;  // the whole buffer afterwards ('#' untouched)
+        uint32_t answer;
+    } cases[] = {
+        {"C:\\p.ini", nullptr, 9, std::string("Sec\0Oth\0\0", 9), 7},
+        {"C:\\p.ini", nullptr, 5, std::string("Sec\0\0", 5), 3},
+        {"C:\\p.ini", nullptr, 4, std::string("Se\0\0", 4), 2},
+        {"C:\\p.ini", nullptr, 2, std::string("\0\0", 2), 0},
+        {"C:\\p.ini", nullptr, 1, std::string("\0", 1), 0},
+        {"C:\\p.ini", nullptr, 16, std::string("Sec\0Other\0\x83\x5c\x83\x5c\0\0", 16), 15},
+        {"C:\\p.ini", nullptr, 14, std::string("Sec\0Other\0\x83\x5c\0\0", 14), 12},
+        // A double-byte character is never cut in half.
+        {"C:\\p.ini", nullptr, 15, std::string("Sec\0Other\0\x83\x5c\0\0\0", 15), 13},
+        {"C:\\dbcs.ini", nullptr, 5, std::string("\x83\x5c\0\0\0", 5), 3},
+        {"C:\\p.ini", "Sec", 32, std::string("Key\0Other\0\0", 11) + std::string(21, '#'), 10},
+        {"C:\\p.ini", "Sec", 8, std::string("Key\0Ot\0\0", 8), 6},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.section ? k.section : "(sections)") + " in " +
+                     std::to_string(k.size) + " bytes");
+        std::string buffer(32, '#');
+        uint32_t n =
+            GetPrivateProfileStringA(k.section, nullptr, "", buffer.data(), k.size, k.file);
+        EXPECT_EQ(n, k.answer);
+        EXPECT_EQ(buffer.substr(0, k.buffer.size()), k.buffer);
+        EXPECT_EQ(buffer.substr(std::max<size_t>(k.size, k.buffer.size())),
+                  std::string(32 - std::max<size_t>(k.size, k.buffer.size()), '#'));
+    }
 }
 
 }  // namespace
