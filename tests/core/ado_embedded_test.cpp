@@ -432,6 +432,32 @@ TEST_F(EmbeddedEngine, OpenFailuresGiveProviderErrors) {
     EXPECT_EQ(other.State(), ado::adStateOpen);
 }
 
+// A database file SQLite cannot open (here: its host path is longer than
+// SQLite accepts) is named in the description as the system names it, on
+// drive C, never by the host's path or file: URI.
+TEST_F(EmbeddedEngine, DescriptionsNameDatabaseFilesOnDriveC) {
+    const std::string server(255, 'S');
+    const std::string database(250, 'L');
+    drive_.MakeDir("MSSQL/" + server);
+    ExecSqliteFile(drive_.Path("MSSQL/" + server + "/MSKYAK.db"),
+                   "CREATE TABLE MKKYAK(KyakID INTEGER);");
+    // Written beside it under a short name, then renamed: SQLite itself
+    // could not create it at its full length either.
+    ExecSqliteFile(drive_.Path("MSSQL/" + server + "/short.db"), "CREATE TABLE X(a INTEGER);");
+    std::filesystem::rename(drive_.Path("MSSQL/" + server + "/short.db"),
+                            drive_.Path("MSSQL/" + server + "/" + database + ".db"));
+    auto cn = Open(u"MSKYAK", FromUtf8(server));
+    RuntimeError e =
+        ErrorOf([&] { cn->Execute(u"select * from " + FromUtf8(database) + u".dbo.X"); });
+    EXPECT_EQ(e.Number(), kErrProviderConnection);
+    const std::u16string windowsPath =
+        u"C:\\MSSQL\\" + FromUtf8(server) + u"\\" + FromUtf8(database) + u".db";
+    EXPECT_NE(e.Description().find(windowsPath), std::u16string::npos) << ToUtf8(e.Description());
+    EXPECT_EQ(e.Description().find(u"file:"), std::u16string::npos) << ToUtf8(e.Description());
+    EXPECT_EQ(e.Description().find(FromUtf8(drive_.Root())), std::u16string::npos)
+        << ToUtf8(e.Description());
+}
+
 TEST_F(EmbeddedEngine, StatementFailuresRunNothing) {
     auto cn = Open();
     struct Case {

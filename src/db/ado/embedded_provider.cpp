@@ -95,6 +95,23 @@ std::string FileUri(const std::string& path, bool readOnly) {
     return uri + (readOnly ? "?mode=ro" : "?mode=rw");
 }
 
+// SQLite's message about a database file with the host's names of the file
+// (its file: URI, its path) replaced by the name the system gives it,
+// C:\MSSQL\<server>\<name>.db: no description shows a host path.
+std::u16string NamedAsOnDriveC(std::u16string message, const DatabaseFile& file) {
+    const std::string absolute = std::filesystem::absolute(file.path).string();
+    for (const std::string& host :
+         {FileUri(file.path, false), FileUri(file.path, true), absolute, file.path}) {
+        const std::u16string hostName = FromUtf8(host);
+        if (hostName.empty()) continue;
+        for (size_t at = message.find(hostName); at != std::u16string::npos;
+             at = message.find(hostName, at + file.windowsPath.size())) {
+            message.replace(at, hostName.size(), file.windowsPath);
+        }
+    }
+    return message;
+}
+
 // A file without any write permission is opened read-only, whoever runs
 // the process: it stands for a file with Windows' read-only attribute.
 bool IsReadOnlyFile(const std::string& path) {
@@ -275,13 +292,13 @@ class EmbeddedProvider final : public Provider {
             sqlite3_open_v2(FileUri(own->path, IsReadOnlyFile(own->path)).c_str(), &database->db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3* db = database->db;
-        if (rc != SQLITE_OK) throw CannotOpen(params.database, db, rc);
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
         sqlite3_extended_result_codes(db, 0);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_busy_timeout(db, BusyMilliseconds(params.connectionTimeout));
         rc = Run(db, "SELECT count(*) FROM main.sqlite_schema");
-        if (rc != SQLITE_OK) throw CannotOpen(params.database, db, rc);
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
         Run(db, "PRAGMA main.journal_mode=DELETE");
         Run(db, "PRAGMA temp_store=MEMORY");
 
@@ -315,7 +332,7 @@ class EmbeddedProvider final : public Provider {
             catalog_.databases.push_back(std::move(entry));
         }
         rc = CreateCatalog(db, *folder);
-        if (rc != SQLITE_OK) throw CannotOpen(params.database, db, rc);
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
         sqlite3_busy_timeout(db, BusyMilliseconds(params.commandTimeout));
         database_ = std::move(database);
     }
@@ -500,8 +517,10 @@ class EmbeddedProvider final : public Provider {
         return true;
     }
 
-    static RuntimeError CannotOpen(const std::u16string& database, sqlite3* db, int rc) {
-        std::u16string message = db ? SqliteMessage(db) : FromUtf8(sqlite3_errstr(rc));
+    static RuntimeError CannotOpen(const std::u16string& database, const DatabaseFile& file,
+                                   sqlite3* db, int rc) {
+        std::u16string message =
+            NamedAsOnDriveC(db ? SqliteMessage(db) : FromUtf8(sqlite3_errstr(rc)), file);
         if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
             return RuntimeError(kErrProviderTimeout, kTimeout + (u" (" + message + u")"));
         }
@@ -525,12 +544,12 @@ class EmbeddedProvider final : public Provider {
                 entry.brokenNumber = kErrProviderConnection;
                 return;
             }
-            std::u16string message = SqliteMessage(db);
+            std::u16string message = NamedAsOnDriveC(SqliteMessage(db), file);
             Run(db, "DETACH DATABASE " + schema);
             SetBroken(entry, rc, message);
             return;
         }
-        SetBroken(entry, rc, SqliteMessage(db));
+        SetBroken(entry, rc, NamedAsOnDriveC(SqliteMessage(db), file));
     }
 
     static void SetBroken(CatalogDatabase& entry, int rc, const std::u16string& message) {
