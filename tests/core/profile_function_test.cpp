@@ -1,10 +1,17 @@
 // The profile function stand-in: byte-level answers for real profile files
 // under a temporary drive C.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/profile.h"
 #include "support/drive_c.h"
@@ -199,6 +206,137 @@ TEST(ProfileFunction, ListsThatDoNotFitAndComments) {
         EXPECT_EQ(buffer.substr(std::max<size_t>(k.size, k.buffer.size())),
                   std::string(32 - std::max<size_t>(k.size, k.buffer.size()), '#'));
     }
+}
+
+// The profile is read in pieces: wherever the pieces end (inside a line
+// end, a byte-order mark, a double-byte character, a UTF-16 unit), the
+// answer and the buffer are those of the whole profile read at once.
+TEST(ProfileFunction, PiecesGiveTheAnswerOfTheWholeProfile) {
+    using namespace std::string_literals;
+    const std::string utf16le =
+        "\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0\xA2\x30\xA4\x30\r\0\n\0L\0=\0x\0\n"s;
+    const std::string utf16be = "\xFE\xFF\0[\0S\0]\0\n\0K\0=\x30\xA2\0\n\0L\0=\0y"s;
+    const std::string contents[] = {
+        "[S]\r\nK=v1\r\nL = ' q ' \r\n[T]\r\nK=t",
+        "\xEF\xBB\xBF[S]\nK=\xE3\x82\xA2\xE3\x82\xA4\nL=\xE3\x82\n",
+        utf16le,
+        utf16be,
+        "[\x83\x5d]\n[S]\nK=\x83\x5c\x83\x5c\x83\x5c\n;K=comment\nL=a\0b\n"s,
+        "  [ s ]  \n  k  =  spaced  \n[S]\nK=second section",
+        "\xFF\xFE",
+        "\xEF\xBB",
+        "",
+    };
+    struct Request {
+        const char* section;
+        const char* key;
+        uint32_t size;
+    } requests[] = {
+        {"S", "K", 64},        {"S", "L", 64},     {"s", "k", 3},
+        {"T", "K", 64},        {"S", "M", 64},     {nullptr, nullptr, 64},
+        {nullptr, nullptr, 4}, {"S", nullptr, 64}, {"S", nullptr, 5},
+    };
+    for (const std::string& content : contents) {
+        for (const Request& r : requests) {
+            std::string whole(80, '#');
+            const uint32_t n =
+                ProfileStringFromContent(content, r.section, r.key, "dflt", whole.data(), r.size);
+            for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{7}}) {
+                SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(content) << " "
+                                                  << (r.section ? r.section : "(sections)") << "/"
+                                                  << (r.key ? r.key : "(keys)") << " size "
+                                                  << r.size << " pieces of " << piece);
+                std::string buffer(80, '#');
+                ProfileRequest request{r.section, r.key, "dflt", buffer.data(), r.size};
+                ProfileScan scan(request, nullptr);
+                for (size_t at = 0; at < content.size(); at += piece) {
+                    if (!scan.Feed(std::string_view(content).substr(at, piece))) break;
+                }
+                EXPECT_EQ(scan.Finish(), n);
+                EXPECT_EQ(buffer, whole);
+            }
+        }
+    }
+}
+
+// Bytes this process has read from files so far (Linux's rchar).
+uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    uint64_t value = 0;
+    while (io >> name >> value) {
+        if (name == "rchar:") return value;
+    }
+    return 0;
+}
+
+// A settled profile is read once: later requests on the unchanged file are
+// answered from what was kept, a changed file (size, time stamps, inode) is
+// read again, and a profile too big to keep is read for every request.
+// Keys behind megabytes of other lines are found all the same.
+TEST(ProfileFunction, ReadsAProfileOnceUntilItChanges) {
+    test::TempDriveC c;
+    const std::string path = c.Path("TAWIN/TRVA.ini");
+    auto write = [&](const std::string& content, time_t age) {
+        c.WriteBytes("TAWIN/TRVA.ini", content);
+        const timespec past[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+        // Past the clock step of the status-change time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    // Reads key `key` of CORVEL; the number of bytes read on the way.
+    auto read = [&](const char* key, std::string& value) {
+        const uint64_t before = BytesRead();
+        value = Read("C:\\TAWIN\\TRVA.ini", "CORVEL", key);
+        return BytesRead() - before;
+    };
+    constexpr uint64_t kMegabyte = 1 << 20;
+    std::string filler;
+    for (int i = 0; filler.size() < 8 * kMegabyte; ++i) {
+        filler += "; comment line " + std::to_string(i) + " of the filler\r\n";
+    }
+    std::string value;
+    // Modified an hour ago: kept after the first read.
+    write(filler + "[CORVEL]\r\nMsTori=POS01\r\nMiseID=12\r\n", 3600);
+    EXPECT_GE(read("MsTori", value), 8 * kMegabyte);
+    EXPECT_EQ(value, "POS01");
+    EXPECT_LT(read("MiseID", value), kMegabyte);
+    EXPECT_EQ(value, "12");
+    EXPECT_LT(read("Missing", value), kMegabyte);
+    EXPECT_EQ(value, "dflt");
+    char list[16];
+    EXPECT_EQ(
+        GetPrivateProfileStringA(nullptr, nullptr, "", list, sizeof list, "C:\\TAWIN\\TRVA.ini"),
+        7u);
+    EXPECT_EQ(std::string(list, 8), std::string("CORVEL\0\0", 8));
+    // Rewritten in place with the same size and modification time.
+    write(filler + "[CORVEL]\r\nMsTori=POS02\r\nMiseID=13\r\n", 3600);
+    EXPECT_GE(read("MiseID", value), 8 * kMegabyte);
+    EXPECT_EQ(value, "13");
+    // Another size.
+    write(filler + "[CORVEL]\r\nMsTori=POS3\r\n", 3600);
+    EXPECT_GE(read("MsTori", value), 8 * kMegabyte);
+    EXPECT_EQ(value, "POS3");
+    // Another file under the same name.
+    std::filesystem::remove(path);
+    write(filler + "[CORVEL]\r\nMsTori=POS4\r\n", 3600);
+    EXPECT_EQ((read("MsTori", value), value), "POS4");
+    // Just modified: read for every request.
+    write("[CORVEL]\r\nMsTori=POS5\r\n", 0);
+    EXPECT_GT(read("MsTori", value), 0u);
+    EXPECT_GT(read("MsTori", value), 0u);
+    EXPECT_EQ(value, "POS5");
+
+    // Megabytes of keys are too many to keep: every request reads the file.
+    std::string keys = "[CORVEL]\r\n";
+    for (int i = 0; keys.size() < 4 * kMegabyte; ++i) {
+        keys += "Key" + std::to_string(i) + "=value of key " + std::to_string(i) + "\r\n";
+    }
+    write(keys + "MsTori=POS7\r\n", 3600);
+    EXPECT_GE(read("MsTori", value), 4 * kMegabyte);
+    EXPECT_EQ(value, "POS7");
+    EXPECT_GE(read("MsTori", value), 4 * kMegabyte);
+    EXPECT_EQ((read("Key1", value), value), "value of key 1");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,10 @@ struct LockFileCase {
     const char* name;
     const char* lockFile;
 };
+
+void PrintTo(const LockFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConcurrentStartsTest : public ::testing::TestWithParam<LockFileCase> {};
 
