@@ -396,15 +396,16 @@ class ProfileScan::Impl {
         : query_(request), digest_(digest), splitter_(*this) {
         if (digest_) {
             digest_->lines.clear();
+            digest_->partial.clear();
             digest_->bytes = 0;
-            digest_->complete = true;
+            digest_->sectionsKept = true;
         }
     }
 
     bool operator()(std::string_view line) {
         const bool wanted = query_.Line(line);
-        if (digest_ && digest_->complete) Keep(line);
-        return wanted || (digest_ && digest_->complete);
+        if (Keeping()) Keep(line);
+        return wanted || Keeping();
     }
 
     bool Feed(std::string_view piece) { return splitter_.Feed(piece); }
@@ -415,37 +416,62 @@ class ProfileScan::Impl {
     }
 
   private:
+    bool Keeping() const { return digest_ && digest_->sectionsKept; }
+
     // Keeps the lines a later request can need: every section line, and
     // the key lines of the first section of each name.
     void Keep(std::string_view line) {
         std::string_view name, k, v;
+        const std::string_view kept = TrimSpaces(line);
         if (SectionName(line, name)) {
             std::string folded = FoldedName(name);
-            keeping_ = seen_.find(folded) == seen_.end();
-            if (keeping_) {
-                digest_->bytes += folded.size();
-                seen_.insert(std::move(folded));
-            }
-        } else if (!keeping_ || !KeyLine(line, k, v)) {
+            keeping_ = seen_.insert(folded).second;
+            if (keeping_) digest_->bytes += folded.size() + kPerLine;
+            sectionStart_ = digest_->lines.size() + 1;
+            if (!Add(kept)) Forget();
             return;
         }
-        const std::string_view kept = TrimSpaces(line);
-        digest_->bytes += kept.size() + sizeof(std::string);
-        if (digest_->bytes > kMaxDigestBytes) {
-            // Too big to keep: later requests read the file again.
-            digest_->complete = false;
-            std::vector<std::string>().swap(digest_->lines);
-            std::unordered_set<std::string>().swap(seen_);
-            return;
+        if (!keeping_ || !KeyLine(line, k, v)) return;
+        if (Add(kept)) return;
+        // This section's key lines pass the bound: drop them, and read the
+        // file again for a request on it.
+        while (digest_->lines.size() > sectionStart_) {
+            digest_->bytes -= digest_->lines.back().size() + kPerLine;
+            digest_->lines.pop_back();
         }
-        digest_->lines.emplace_back(kept);
+        std::string_view header;
+        SectionName(digest_->lines.back(), header);
+        digest_->partial.push_back(FoldedName(header));
+        digest_->bytes += digest_->partial.back().size() + kPerLine;
+        keeping_ = false;
+        if (digest_->bytes > kMaxDigestBytes) Forget();
     }
+
+    bool Add(std::string_view kept) {
+        if (digest_->bytes + kept.size() + kPerLine > kMaxDigestBytes) return false;
+        digest_->bytes += kept.size() + kPerLine;
+        digest_->lines.emplace_back(kept);
+        return true;
+    }
+
+    // Even the section lines pass the bound: keep nothing.
+    void Forget() {
+        digest_->sectionsKept = false;
+        std::vector<std::string>().swap(digest_->lines);
+        std::vector<std::string>().swap(digest_->partial);
+        std::unordered_set<std::string>().swap(seen_);
+        keeping_ = false;
+    }
+
+    // What one kept line costs beyond its bytes.
+    static constexpr size_t kPerLine = sizeof(std::string);
 
     ProfileQuery query_;
     ProfileDigest* digest_;
     LineSplitter<Impl> splitter_;
     std::unordered_set<std::string> seen_;  // folded names of the sections met
     bool keeping_ = false;
+    size_t sectionStart_ = 0;  // the first line after the current section's
 };
 
 ProfileScan::ProfileScan(const ProfileRequest& request, ProfileDigest* digest)
@@ -459,6 +485,13 @@ bool ProfileScan::Feed(std::string_view piece) {
 
 uint32_t ProfileScan::Finish() {
     return impl_->Finish();
+}
+
+bool ProfileDigest::CanAnswer(const ProfileRequest& request) const {
+    if (!sectionsKept) return false;
+    if (request.appName == nullptr) return true;
+    const std::string folded = FoldedName(TrimSpaces(request.appName));
+    return std::find(partial.begin(), partial.end(), folded) == partial.end();
 }
 
 uint32_t ProfileDigest::Answer(const ProfileRequest& request) const {

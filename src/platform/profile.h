@@ -43,13 +43,18 @@ struct ProfileRequest {
 
 // What a later request on the same profile can need (its section lines and
 // the key lines of the first section of each name), kept so that a profile
-// is read once however many values are read from it. A profile whose lines
-// would take more than a bound is not kept (complete is false).
+// is read once however many values are read from it. Memory is bounded: the
+// key lines of a section that would pass the bound are not kept (that
+// section is named in `partial`), and when even the section lines would,
+// nothing is (`sectionsKept` is false).
 struct ProfileDigest {
-    bool complete = false;
+    bool sectionsKept = false;
     size_t bytes = 0;
     std::vector<std::string> lines;
+    std::vector<std::string> partial;  // sections without their key lines (folded names)
 
+    // Whether the request can be answered from what was kept.
+    bool CanAnswer(const ProfileRequest& request) const;
     // The answer to a request, as a scan of the whole profile gives it.
     uint32_t Answer(const ProfileRequest& request) const;
 };

@@ -9,9 +9,10 @@
 // is unchanged is answered from the digest without reading it again; a
 // changed file is read afresh. A file changed within the last moments is
 // not kept (its time stamps, which the system takes from a coarse clock,
-// might not yet tell a rewrite from the version kept), and a profile too big
-// to keep is read again for each request, in pieces, so memory never grows
-// with the size of the file.
+// might not yet tell a rewrite from the version kept). What is kept is
+// bounded: a request on a section too big to keep (or on any section of a
+// profile whose section lines alone are too many) reads the file again, in
+// pieces, so memory never grows with the size of the file.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -90,9 +91,9 @@ std::optional<std::string> ProfilePath(const char* fileName) {
     return MapWindowsPath(name);
 }
 
-// Answers from the file itself, read in pieces; keeps its digest when the
-// file has settled and did not change while it was read.
-uint32_t ReadAndAnswer(const std::string& path, const ProfileRequest& request) {
+// Answers from the file itself, read in pieces; keeps its digest when asked
+// to and the file has settled and did not change while it was read.
+uint32_t ReadAndAnswer(const std::string& path, const ProfileRequest& request, bool keep) {
     // Opening a file is no listing: a hidden file is read like any other,
     // but a folder or a missing file is no profile.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -104,7 +105,7 @@ uint32_t ReadAndAnswer(const std::string& path, const ProfileRequest& request) {
     }
     const Identity identity = IdentityOf(before);
     const int64_t now = Now();
-    const bool settled = identity.modified < now - kSettledModification &&
+    const bool settled = keep && identity.modified < now - kSettledModification &&
                          identity.changed < now - kSettledStatusChange;
     ProfileDigest digest;
     ProfileScan scan(request, settled ? &digest : nullptr);
@@ -123,7 +124,7 @@ uint32_t ReadAndAnswer(const std::string& path, const ProfileRequest& request) {
     const bool unchanged = fstat(fd, &after) == 0 && IdentityOf(after) == identity;
     close(fd);
     const uint32_t answer = scan.Finish();
-    if (settled && readWhole && unchanged && digest.complete) {
+    if (settled && readWhole && unchanged && digest.sectionsKept) {
         Cache& cache = Files();
         std::lock_guard<std::mutex> lock(cache.mutex);
         if (cache.files.size() >= kMostFilesKept) cache.files.clear();
@@ -137,18 +138,23 @@ uint32_t Answer(const char* fileName, const ProfileRequest& request) {
     if (!path) return AnswerDefault(request);
     struct stat st {};
     if (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return AnswerDefault(request);
+    bool keep = true;
     {
         Cache& cache = Files();
         std::lock_guard<std::mutex> lock(cache.mutex);
         auto kept = cache.files.find(*path);
         if (kept != cache.files.end()) {
             if (kept->second.identity == IdentityOf(st)) {
-                return kept->second.digest.Answer(request);
+                if (kept->second.digest.CanAnswer(request)) {
+                    return kept->second.digest.Answer(request);
+                }
+                keep = false;  // a section too big to keep: read it, keep the rest
+            } else {
+                cache.files.erase(kept);
             }
-            cache.files.erase(kept);
         }
     }
-    return ReadAndAnswer(*path, request);
+    return ReadAndAnswer(*path, request, keep);
 }
 
 }  // namespace

@@ -327,16 +327,25 @@ TEST(ProfileFunction, ReadsAProfileOnceUntilItChanges) {
     EXPECT_GT(read("MsTori", value), 0u);
     EXPECT_EQ(value, "POS5");
 
-    // Megabytes of keys are too many to keep: every request reads the file.
-    std::string keys = "[CORVEL]\r\n";
+    // Megabytes of keys in one section are too many to keep: a request on
+    // that section reads the file every time, one on another section does
+    // not.
+    std::string keys;
     for (int i = 0; keys.size() < 4 * kMegabyte; ++i) {
         keys += "Key" + std::to_string(i) + "=value of key " + std::to_string(i) + "\r\n";
     }
-    write(keys + "MsTori=POS7\r\n", 3600);
-    EXPECT_GE(read("MsTori", value), 4 * kMegabyte);
+    write("[Filler]\r\n" + keys + "[CORVEL]\r\nMsTori=POS7\r\n[Big]\r\n" + keys, 3600);
+    EXPECT_GE(read("MsTori", value), 8 * kMegabyte);
     EXPECT_EQ(value, "POS7");
-    EXPECT_GE(read("MsTori", value), 4 * kMegabyte);
-    EXPECT_EQ((read("Key1", value), value), "value of key 1");
+    EXPECT_LT(read("MiseID", value), kMegabyte);
+    uint64_t before = BytesRead();
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "Big", "Key1"), "value of key 1");
+    EXPECT_GE(BytesRead() - before, 4 * kMegabyte);
+    before = BytesRead();
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "Filler", "Key2"), "value of key 2");
+    EXPECT_GT(BytesRead() - before, 0u);
+    EXPECT_LT(read("MsTori", value), kMegabyte);
+    EXPECT_EQ(value, "POS7");
 }
 
 }  // namespace
