@@ -370,6 +370,18 @@ TEST_F(EmbeddedEngine, OpenFailuresGiveProviderErrors) {
     std::mt19937 gen(7);
     for (char& c : random) c = static_cast<char>(gen());
     drive_.WriteBytes("MSSQL/POS01/BROKEN.db", random);
+    // Links inside drive C that lead outside it: a server folder and a
+    // database file (a copy of drive C's own outside the folder).
+    const std::filesystem::path outside = drive_.Root() + "-outside";
+    std::filesystem::create_directories(outside);
+    ExecSqliteFile((outside / "MSKYAK.db").string(), "CREATE TABLE MKKYAK(KyakID INTEGER);");
+    ExecSqliteFile((outside / "MSURIA.db").string(), "CREATE TABLE X(a INTEGER);");
+    std::filesystem::create_directory_symlink(outside, drive_.Path("MSSQL/LINKED"));
+    std::filesystem::create_symlink(outside / "MSURIA.db", drive_.Path("MSSQL/POS01/MSURIA.db"));
+    struct RemoveOutside {
+        std::filesystem::path path;
+        ~RemoveOutside() { std::filesystem::remove_all(path); }
+    } removeOutside{outside};
 
     const std::u16string noServer = u"SQL Server が存在しないか、アクセスが拒否されました。";
     struct Case {
@@ -388,6 +400,7 @@ TEST_F(EmbeddedEngine, OpenFailuresGiveProviderErrors) {
         {CnStr(u"POS99;server=..", u"MSKYAK"), kErrProviderConnection, noServer},
         {CnStr(u"'..\\secret'", u"MSKYAK"), kErrProviderConnection, noServer},
         {CnStr(u"C:\\secret", u"MSKYAK"), kErrProviderConnection, noServer},
+        {CnStr(u"LINKED", u"MSKYAK"), kErrProviderConnection, noServer},
         {CnStr(u"POS01", u"../MSKYAK"), kErrProviderConnection,
          u"ログインで要求されたデータベース \"../MSKYAK\" を開けません。"},
         {CnStr(u"POS01", u"MSURIA"), kErrProviderConnection,
