@@ -1,6 +1,6 @@
 // Fuzzes the profile function with arbitrary profile contents, section and
-// key names, defaults and buffer sizes: it must answer without crashing and
-// write exactly what it reports, NUL-terminated, inside the buffer.
+// key names, defaults, buffer sizes and the pieces the profile is read in: it must answer without
+// crashing and write exactly what it reports, NUL-terminated, inside the buffer.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string section = in.ConsumeRandomLengthString(24);
     std::string key = in.ConsumeRandomLengthString(24);
     std::string def = in.ConsumeRandomLengthString(40);
+    size_t piece = in.ConsumeIntegralInRange<size_t>(1, 64);
     std::string content = in.ConsumeRemainingBytesAsString();
 
     constexpr size_t kGuard = 16;
@@ -58,6 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t n = rivo::platform::ProfileStringFromContent(
         content, listSections ? nullptr : section.c_str(), listKeys ? nullptr : key.c_str(),
         def.c_str(), buffer.data(), bufferSize);
+
+    {
+        // Read in pieces, wherever they end, the profile gives the same answer.
+        std::vector<char> viaPieces(bufferSize + kGuard, '#');
+        const rivo::platform::ProfileRequest request{listSections ? nullptr : section.c_str(),
+                                                     listKeys ? nullptr : key.c_str(), def.c_str(),
+                                                     viaPieces.data(), bufferSize};
+        rivo::platform::ProfileScan scan(request, nullptr);
+        for (size_t at = 0; at < content.size(); at += piece) {
+            if (!scan.Feed(std::string_view(content).substr(at, piece))) break;
+        }
+        Check(scan.Finish() == n && viaPieces == buffer, "pieces give the answer of the whole");
+    }
 
     if (throughFile) {
         // The file function answers exactly as the lookup on the same bytes.
@@ -81,8 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(buffer[n] == '\0', "the answer is NUL-terminated");
     size_t written = n + 1;
     if (listSections || listKeys) {
-        // Each name of a list ends with a NUL, the list with one more.
-        if (n > 0) Check(buffer[n - 1] == '\0', "a list ends with two NULs");
+        // Each name of a list ends with a NUL, the list with one more. A
+        // list that did not fit fills the buffer, its last name cut, ends
+        // with two NULs and answers the size less two.
+        const bool cut = n + 2 == bufferSize && buffer[n + 1] == '\0';
+        if (cut) {
+            written = bufferSize;
+        } else if (n > 0) {
+            Check(buffer[n - 1] == '\0', "a list ends with two NULs");
+        }
     } else {
         Check(std::memchr(buffer.data(), '\0', n) == nullptr, "no NUL inside a value");
         // The same read with ample room gives the whole answer; the short

@@ -9,14 +9,15 @@
 # (repetitions of the short benchmarks, 10; of the execution, 15),
 # RIVO_BENCH_JOB_REPS (of the 1,000,000-row ones, 5), RIVO_BENCH_STARTUP_RUNS
 # (process starts of each window, 30), RIVO_BENCH_ROWS (rows of each large
-# master, 1000000).
+# master, 1000000), RIVO_BENCH_PROFILE_MB (size of the big profile, 100) and
+# RIVO_BENCH_PROFILE_RUNS (start-ups with each profile, 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DRIVO_BENCH=ON -DRIVO_GUI=ON
 cmake --build build-bench -j"$(nproc)" --target rivo_startup_bench rivo_execution_bench \
-    rivo_scale_bench
+    rivo_scale_bench rivo_profile_bench
 
 logs=build-bench/bench-logs
 mkdir -p "$logs"
@@ -28,6 +29,7 @@ export QT_QPA_PLATFORM=offscreen
 ./build-bench/bench/rivo_startup_bench | tee "$logs/startup.txt"
 ./build-bench/bench/rivo_execution_bench | tee "$logs/execution.txt"
 ./build-bench/bench/rivo_scale_bench | tee "$logs/scale.txt"
+./build-bench/bench/rivo_profile_bench | tee "$logs/profile.txt"
 
 cpu=$(sed -n 's/^model name[[:space:]]*:[[:space:]]*//p' /proc/cpuinfo | head -n1)
 memory=$(awk '/^MemTotal:/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)

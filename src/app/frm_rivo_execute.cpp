@@ -3,7 +3,8 @@
 // in one transaction on MainCn; the window then closes and the process ends.
 //
 // Nothing is left half-written: a change that finds no row of the store is
-// rolled back and reported, an empty register date stops before anything is
+// rolled back and reported (a row count the server did not report is not
+// "no row": that change is committed), an empty register date stops before anything is
 // changed, and an error inside the transaction rolls it back before it is
 // reported.
 #include "app/frm_rivo.h"

@@ -14,9 +14,11 @@ namespace rivo::platform {
 std::string DriveCRoot();
 
 // The POSIX path of a Windows path, each existing component matched without
-// regard to letter case; nullopt for another drive or a network path. A path
-// without a drive is relative to the process's current directory (or, for
-// "C:name", to drive C's current directory).
+// regard to letter case; nullopt for another drive or a network path, and
+// off Windows for a path through a symbolic link that leads outside the
+// drive C folder. The process's current directory is drive C's: a path
+// without a drive ("name", "C:name") is relative to drive C's current
+// directory, and ".." never climbs above the drive's root.
 std::optional<std::string> MapWindowsPath(std::u16string_view path);
 
 // Listing semantics of Dir(path, attributes): with attribute 16 an entry of
@@ -32,8 +34,8 @@ bool FileExists(std::u16string_view path);       // Dir(path, 0) <> ""
 // Creates one directory; raises 76 when the parent does not exist or the
 // path is on another drive or a network path, 75 when it cannot be made.
 void MkDir(std::u16string_view path);
-// Makes path the current directory of its drive (drive C's own current
-// directory, not the process's); raises 76 when it does not exist.
+// Makes path the current directory of drive C (which is the process's
+// current directory too); raises 76 when it does not exist.
 void ChDir(std::u16string_view path);
 // The current directory of drive C, as a Windows path ("C:\A\B").
 std::u16string CurDirC();

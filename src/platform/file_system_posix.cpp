@@ -1,10 +1,13 @@
 // Drive C, listings and directories off Windows. Drive C: is a folder of the
 // host file system; each component of a Windows path is matched to an
 // existing entry without regard to ASCII letter case, the way Windows finds
-// names. Other drives and network paths do not exist here. The current
-// directory of drive C, and the one that paths without a drive are relative
-// to, are kept by this stand-in; the process's own working directory is
-// never changed.
+// names. Other drives and network paths do not exist here. The process's
+// current directory is drive C's current directory, kept by this stand-in
+// (it starts at C:\; the host working directory is never used or changed),
+// so a path without a drive resolves on drive C too, and ".." never climbs
+// above the drive's root. Nothing outside the drive C folder is reached
+// through a symbolic link either: a link whose target lies outside counts
+// as missing.
 #include "platform/file_system.h"
 
 #include <dirent.h>
@@ -31,7 +34,6 @@ bool IsSep(char16_t c) {
 
 enum class Where {
     DriveC,     // on drive C, components from its root
-    NoDrive,    // relative to the current directory of paths without a drive
     Elsewhere,  // another drive or a network path: never exists
 };
 
@@ -43,8 +45,7 @@ struct WinPath {
 
 struct CurrentDirs {
     std::mutex mutex;
-    std::vector<std::u16string> driveC;      // components below C:\ .
-    std::optional<std::string> noDriveBase;  // POSIX; unset = working directory
+    std::vector<std::u16string> driveC;  // components below C:\ .
 };
 
 CurrentDirs& Current() {
@@ -52,27 +53,16 @@ CurrentDirs& Current() {
     return dirs;
 }
 
-std::string WorkingDirectory() {
-    std::string buf(4096, '\0');
-    if (getcwd(buf.data(), buf.size()) == nullptr) return ".";
-    buf.resize(std::char_traits<char>::length(buf.c_str()));
-    return buf;
-}
-
 // Splits text at backslashes and slashes into out, applying "." and "..";
-// ".." never climbs above a drive root but may above a relative base.
-void AppendComponents(std::u16string_view text, std::vector<std::u16string>& out, bool relative) {
+// ".." never climbs above the drive root (C:\.. is C:\).
+void AppendComponents(std::u16string_view text, std::vector<std::u16string>& out) {
     size_t i = 0;
     while (i <= text.size()) {
         size_t j = i;
         while (j < text.size() && !IsSep(text[j])) ++j;
         std::u16string part(text.substr(i, j - i));
         if (part == u"..") {
-            if (!out.empty() && out.back() != u"..") {
-                out.pop_back();
-            } else if (relative) {
-                out.push_back(std::move(part));
-            }
+            if (!out.empty()) out.pop_back();
         } else if (!part.empty() && part != u".") {
             out.push_back(std::move(part));
         }
@@ -85,27 +75,48 @@ WinPath Parse(std::u16string_view path) {
     if (path.empty()) return p;
     p.trailingSep = IsSep(path.back());
     if (path.size() >= 2 && IsSep(path[0]) && IsSep(path[1])) return p;  // \\server\share
+    std::u16string_view rest = path;
     if (path.size() >= 2 && path[1] == u':') {
-        char16_t drive = AsciiLower(path[0]);
-        if (drive != u'c') return p;
-        p.where = Where::DriveC;
-        std::u16string_view rest = path.substr(2);
-        if (rest.empty() || !IsSep(rest[0])) {
-            std::lock_guard<std::mutex> lock(Current().mutex);
-            p.components = Current().driveC;
-        }
-        AppendComponents(rest, p.components, false);
-        return p;
+        if (AsciiLower(path[0]) != u'c') return p;
+        rest = path.substr(2);
     }
-    // "\A" names A at the root of the current drive, which is drive C here.
-    p.where = IsSep(path[0]) ? Where::DriveC : Where::NoDrive;
-    AppendComponents(path, p.components, p.where == Where::NoDrive);
+    // The current drive is always C: "\A" is A at its root, "A" and "C:A"
+    // are A in its current directory.
+    p.where = Where::DriveC;
+    if (rest.empty() || !IsSep(rest[0])) {
+        std::lock_guard<std::mutex> lock(Current().mutex);
+        p.components = Current().driveC;
+    }
+    AppendComponents(rest, p.components);
     return p;
 }
 
-std::string NoDriveBase() {
-    std::lock_guard<std::mutex> lock(Current().mutex);
-    return Current().noDriveBase ? *Current().noDriveBase : WorkingDirectory();
+// The drive C folder with its symbolic links resolved (as given when it
+// cannot be resolved).
+std::string RealRoot() {
+    std::string root = DriveCRoot();
+    char* real = realpath(root.c_str(), nullptr);
+    if (real == nullptr) return root;
+    std::string out = real;
+    free(real);
+    return out;
+}
+
+// Whether a symbolic link leads to a place inside the drive C folder; a
+// link that leads nowhere does not.
+bool LinkStaysInside(const std::string& link, const std::string& realRoot) {
+    char* real = realpath(link.c_str(), nullptr);
+    if (real == nullptr) return false;
+    std::string target = real;
+    free(real);
+    return target == realRoot ||
+           (target.size() > realRoot.size() && target.compare(0, realRoot.size(), realRoot) == 0 &&
+            target[realRoot.size()] == '/');
+}
+
+bool IsLink(const std::string& posix) {
+    struct stat st;
+    return lstat(posix.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 // The entry of dir whose name equals name without regard to ASCII letter
@@ -126,30 +137,19 @@ std::string MatchComponent(const std::string& dir, const std::string& name) {
     return best.empty() ? name : best;
 }
 
-std::string Resolve(const std::string& base, const std::vector<std::u16string>& components,
-                    size_t count) {
-    std::string path = base;
+// The POSIX path of the first `count` components below the drive C folder;
+// nullopt when one of them is a symbolic link that leads outside it.
+std::optional<std::string> Resolve(const std::vector<std::u16string>& components, size_t count) {
+    std::string path = DriveCRoot();
+    std::optional<std::string> realRoot;
     for (size_t i = 0; i < count; ++i) {
-        std::string name = ToUtf8(components[i]);
-        if (name == "..") {
-            path += "/..";
-            continue;
+        path += "/" + MatchComponent(path, ToUtf8(components[i]));
+        if (IsLink(path)) {
+            if (!realRoot) realRoot = RealRoot();
+            if (!LinkStaysInside(path, *realRoot)) return std::nullopt;
         }
-        path += "/" + MatchComponent(path, name);
     }
     return path;
-}
-
-std::optional<std::string> BaseOf(const WinPath& p) {
-    switch (p.where) {
-        case Where::DriveC:
-            return DriveCRoot();
-        case Where::NoDrive:
-            return NoDriveBase();
-        case Where::Elsewhere:
-            break;
-    }
-    return std::nullopt;
 }
 
 bool IsDirectory(const std::string& posix) {
@@ -205,9 +205,15 @@ std::u16string FirstListed(const std::string& dir, std::string_view pattern, int
     }
     closedir(d);
     std::sort(names.begin(), names.end());
+    std::optional<std::string> realRoot;
     for (const auto& name : names) {
+        const std::string entry = dir + "/" + name;
+        if (IsLink(entry)) {
+            if (!realRoot) realRoot = RealRoot();
+            if (!LinkStaysInside(entry, *realRoot)) continue;
+        }
         bool isDir = false;
-        if (Exists(dir + "/" + name, &isDir) && Counts(isDir, attributes)) return FromUtf8(name);
+        if (Exists(entry, &isDir) && Counts(isDir, attributes)) return FromUtf8(name);
     }
     return u"";
 }
@@ -229,33 +235,32 @@ std::string DriveCRoot() {
 
 std::optional<std::string> MapWindowsPath(std::u16string_view path) {
     WinPath p = Parse(path);
-    auto base = BaseOf(p);
-    if (!base) return std::nullopt;
-    return Resolve(*base, p.components, p.components.size());
+    if (p.where == Where::Elsewhere) return std::nullopt;
+    return Resolve(p.components, p.components.size());
 }
 
 std::u16string Dir(std::u16string_view path, int attributes) {
     WinPath p = Parse(path);
-    auto base = BaseOf(p);
-    if (!base) return u"";
+    if (p.where == Where::Elsewhere) return u"";
     if (p.trailingSep || p.components.empty()) {
         // A folder asked with a trailing backslash lists its contents: its
         // first entry is "." (except at a drive root), then the others.
-        std::string dir = Resolve(*base, p.components, p.components.size());
-        if (!IsDirectory(dir)) return u"";
+        auto dir = Resolve(p.components, p.components.size());
+        if (!dir || !IsDirectory(*dir)) return u"";
         if ((attributes & kAttrDirectory) != 0 && !p.components.empty()) return u".";
-        return FirstListed(dir, "*", attributes);
+        return FirstListed(*dir, "*", attributes);
     }
     std::string last = ToUtf8(p.components.back());
     if (last.find_first_of("*?") != std::string::npos) {
-        std::string dir = Resolve(*base, p.components, p.components.size() - 1);
-        return FirstListed(dir, last, attributes);
+        auto dir = Resolve(p.components, p.components.size() - 1);
+        return dir ? FirstListed(*dir, last, attributes) : u"";
     }
-    std::string full = Resolve(*base, p.components, p.components.size());
-    std::string name = full.substr(full.rfind('/') + 1);
+    auto full = Resolve(p.components, p.components.size());
+    if (!full) return u"";
+    std::string name = full->substr(full->rfind('/') + 1);
     if (name.empty() || name[0] == '.') return u"";
     bool isDir = false;
-    if (!Exists(full, &isDir) || !Counts(isDir, attributes)) return u"";
+    if (!Exists(*full, &isDir) || !Counts(isDir, attributes)) return u"";
     return FromUtf8(name);
 }
 
@@ -270,15 +275,15 @@ bool FileExists(std::u16string_view path) {
 void MkDir(std::u16string_view path) {
     WinPath p = Parse(path);
     CheckedPath(p);
-    auto base = BaseOf(p);
     if (p.components.empty()) {
         // A drive root, or an empty path, cannot be created.
         RaiseError(path.empty() ? kErrPathNotFound : kErrPathFileAccess);
     }
-    std::string parent = Resolve(*base, p.components, p.components.size() - 1);
-    if (!IsDirectory(parent)) RaiseError(kErrPathNotFound);
-    std::string full = Resolve(*base, p.components, p.components.size());
-    if (mkdir(full.c_str(), 0777) != 0) {
+    auto parent = Resolve(p.components, p.components.size() - 1);
+    if (!parent || !IsDirectory(*parent)) RaiseError(kErrPathNotFound);
+    auto full = Resolve(p.components, p.components.size());
+    if (!full) RaiseError(kErrPathFileAccess);
+    if (mkdir(full->c_str(), 0777) != 0) {
         RaiseError(errno == ENOENT || errno == ENOTDIR ? kErrPathNotFound : kErrPathFileAccess);
     }
 }
@@ -286,14 +291,10 @@ void MkDir(std::u16string_view path) {
 void ChDir(std::u16string_view path) {
     WinPath p = Parse(path);
     CheckedPath(p);
-    std::string full = Resolve(*BaseOf(p), p.components, p.components.size());
-    if (!IsDirectory(full)) RaiseError(kErrPathNotFound);
+    auto full = Resolve(p.components, p.components.size());
+    if (!full || !IsDirectory(*full)) RaiseError(kErrPathNotFound);
     std::lock_guard<std::mutex> lock(Current().mutex);
-    if (p.where == Where::DriveC) {
-        Current().driveC = p.components;
-    } else {
-        Current().noDriveBase = full;
-    }
+    Current().driveC = p.components;
 }
 
 std::u16string CurDirC() {
@@ -307,7 +308,6 @@ std::u16string CurDirC() {
 void ResetCurrentDirectories() {
     std::lock_guard<std::mutex> lock(Current().mutex);
     Current().driveC.clear();
-    Current().noDriveBase.reset();
 }
 
 bool AppendToHostFile(std::u16string_view hostPath, std::string_view bytes) {

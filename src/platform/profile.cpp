@@ -1,14 +1,15 @@
-// The profile lookup rules of kernel32's GetPrivateProfileStringA, on a
-// profile held in memory; the stand-in of the profile function off Windows
-// reads the file and calls this. A UTF-8 or UTF-16 byte-order mark means that
-// encoding and the text is taken to code page 932
-// first, otherwise the bytes are code page 932 already. Lines end at LF (a
-// CR before it is dropped). "[name]" opens a section, the name running to
-// the last "]" of the line; "key=value" splits at the first "="; blanks and
-// tabs around names and values do not count; names match without regard to
-// ASCII letter case. Only the first section of a name is searched and the
-// first key of a name wins. Scans step over double-byte characters whole,
-// so a trail byte that looks like "]" or a letter is never taken for one.
+// The profile lookup rules of kernel32's GetPrivateProfileStringA, applied
+// to a profile's bytes as they are read, line by line: nothing holds more
+// than the current line and the answer, whatever the size of the file. A
+// UTF-8 or UTF-16 byte-order mark means that encoding and each line is taken
+// to code page 932 first, otherwise the bytes are code page 932 already.
+// Lines end at LF (a CR before it is dropped). "[name]" opens a section, the
+// name running to the last "]" of the line; "key=value" splits at the first
+// "="; a line whose first non-blank character is ";" is a comment; blanks
+// and tabs around names and values do not count; names match without regard
+// to ASCII letter case. Only the first section of a name is searched and the
+// first key of a name wins. Scans step over double-byte characters whole, so
+// a trail byte that looks like "]" or a letter is never taken for one.
 #include "platform/profile.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "util/cp932.h"
@@ -24,6 +26,15 @@
 namespace rivo::platform {
 
 namespace {
+
+// A line longer than this is read as its first kMaxLineBytes bytes: a
+// bound on memory for a file that is one endless line. No profile the host
+// writes comes near it.
+constexpr size_t kMaxLineBytes = size_t{1} << 20;
+
+// The most bytes of section and key lines a digest keeps; a profile with
+// more is read again for each request instead.
+constexpr size_t kMaxDigestBytes = size_t{1} << 20;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t';
@@ -60,6 +71,15 @@ bool NamesEqual(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The name as NamesEqual compares it: equal names give equal texts.
+std::string FoldedName(std::string_view name) {
+    std::string out(name);
+    for (size_t i = 0; i < out.size(); i += CharLength(out, i)) {
+        if (CharLength(out, i) == 1) out[i] = FoldAscii(out[i]);
+    }
+    return out;
+}
+
 // The position of the last "]" of line that is a character of its own.
 size_t LastCloseBracket(std::string_view line) {
     size_t found = std::string_view::npos;
@@ -67,43 +87,6 @@ size_t LastCloseBracket(std::string_view line) {
         if (line[i] == ']') found = i;
     }
     return found;
-}
-
-std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto lo = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 1 : 0)]);
-        auto hi = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 0 : 1)]);
-        text[i] = static_cast<char16_t>(lo | (hi << 8));
-    }
-    return text;
-}
-
-// The profile's text as code page 932 bytes. `storage` keeps converted text.
-std::string_view AsCp932(std::string_view content, std::string& storage) {
-    if (content.substr(0, 3) == "\xEF\xBB\xBF") {
-        storage = ToCp932(FromUtf8(content.substr(3)));
-        return storage;
-    }
-    if (content.substr(0, 2) == "\xFF\xFE" || content.substr(0, 2) == "\xFE\xFF") {
-        storage = ToCp932(Utf16Units(content.substr(2), content[0] == '\xFE'));
-        return storage;
-    }
-    return content;
-}
-
-// Calls f(line) for each line of text until f returns false.
-template <typename F>
-void ForEachLine(std::string_view text, F&& f) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!f(line)) return;
-        pos = end + 1;
-    }
 }
 
 // The section name a line opens, if it opens one.
@@ -116,8 +99,11 @@ bool SectionName(std::string_view line, std::string_view& name) {
     return true;
 }
 
-// The key and raw value of a line, if it holds a key.
+// The key and raw value of a line, if it holds a key. A comment line holds
+// none.
 bool KeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
+    std::string_view t = TrimSpaces(line);
+    if (!t.empty() && t.front() == ';') return false;
     size_t eq = line.find('=');  // "=" is never a trail byte
     if (eq == std::string_view::npos) return false;
     key = TrimSpaces(line.substr(0, eq));
@@ -153,26 +139,56 @@ uint32_t CopyOut(std::string_view text, char* out, uint32_t size) {
     return static_cast<uint32_t>(n);
 }
 
-// Copies a list of names, each ended by a NUL, the list by one more; names
-// that do not fit whole are left out.
-uint32_t CopyList(const std::vector<std::string_view>& names, char* out, uint32_t size) {
-    if (out == nullptr || size == 0) return 0;
-    if (size == 1) {
-        out[0] = '\0';
-        return 0;
-    }
-    size_t room = size - 1;  // the list's final NUL
-    size_t n = 0;
-    for (auto name : names) {
+// Writes a list of names into the caller's buffer as they come: each ended
+// by a NUL, the list by one more. A list that does not fit keeps as much of
+// it as fits size - 2 bytes (the last name cut, never in the middle of a
+// double-byte character), ends with two NULs and answers size - 2, as the
+// Windows function documents.
+class ListWriter {
+  public:
+    ListWriter(char* out, uint32_t size) : out_(out), size_(size) {}
+
+    void Add(std::string_view name) {
+        if (out_ == nullptr || size_ == 0 || cut_) return;
         name = name.substr(0, name.find('\0'));
-        if (n + name.size() + 1 > room) break;
-        std::memcpy(out + n, name.data(), name.size());
-        n += name.size();
-        out[n++] = '\0';
+        if (n_ + name.size() + 1 <= size_ - 1) {
+            std::memcpy(out_ + n_, name.data(), name.size());
+            n_ += name.size();
+            out_[n_++] = '\0';
+            return;
+        }
+        cut_ = true;
+        if (size_ < 2) return;
+        const size_t room = size_ - 2;
+        for (size_t i = 0; i < name.size() && n_ < room;) {
+            size_t len = CharLength(name, i);
+            if (n_ + len > room) break;
+            std::memcpy(out_ + n_, name.data() + i, len);
+            n_ += len;
+            i += len;
+        }
+        while (n_ < size_) out_[n_++] = '\0';
     }
-    out[n] = '\0';
-    return static_cast<uint32_t>(n);
-}
+
+    uint32_t Finish() {
+        if (out_ == nullptr || size_ == 0) return 0;
+        if (cut_) {
+            if (size_ < 2) {
+                out_[0] = '\0';
+                return 0;
+            }
+            return size_ - 2;
+        }
+        out_[n_] = '\0';
+        return static_cast<uint32_t>(n_);
+    }
+
+  private:
+    char* out_;
+    uint32_t size_;
+    size_t n_ = 0;
+    bool cut_ = false;
+};
 
 std::string_view DefaultText(const char* defaultValue) {
     std::string_view d = defaultValue != nullptr ? defaultValue : "";
@@ -180,71 +196,332 @@ std::string_view DefaultText(const char* defaultValue) {
     return d;
 }
 
-uint32_t Lookup(std::string_view content, const char* appName, const char* keyName,
-                const char* defaultValue, char* returned, uint32_t size) {
-    std::string storage;
-    std::string_view text = AsCp932(content, storage);
-
-    if (appName == nullptr) {
-        std::vector<std::string_view> sections;
-        ForEachLine(text, [&](std::string_view line) {
-            std::string_view name;
-            if (SectionName(line, name)) sections.push_back(name);
-            return true;
-        });
-        return CopyList(sections, returned, size);
+// One request answered from the lines of a profile as they come.
+class ProfileQuery {
+  public:
+    explicit ProfileQuery(const ProfileRequest& r)
+        : request_(r), list_(r.returned, r.size), listing_(!r.appName || !r.keyName) {
+        if (r.appName) section_ = TrimSpaces(r.appName);
+        if (r.keyName) key_ = TrimSpaces(r.keyName);
     }
 
-    std::string_view section = TrimSpaces(appName);
-    std::optional<std::string_view> key;
-    if (keyName != nullptr) key = TrimSpaces(keyName);
-    enum { Before, Inside, After } state = Before;
-    bool found = false;
-    std::string_view value;
-    std::vector<std::string_view> keys;
-    ForEachLine(text, [&](std::string_view line) {
+    // Takes the next line; false once the answer is known.
+    bool Line(std::string_view line) {
+        if (done_) return false;
         std::string_view name;
+        if (!request_.appName) {
+            if (SectionName(line, name)) list_.Add(name);
+            return true;
+        }
         if (SectionName(line, name)) {
-            if (state == Inside) {
-                state = After;
-                return false;
-            }
-            if (NamesEqual(name, section)) state = Inside;
+            if (inside_) return Done();
+            if (!seen_ && NamesEqual(name, section_)) inside_ = seen_ = true;
             return true;
         }
         std::string_view k, v;
-        if (state != Inside || !KeyLine(line, k, v)) return true;
-        if (!key) {
-            keys.push_back(k);
+        if (!inside_ || !KeyLine(line, k, v)) return true;
+        if (!request_.keyName) {
+            list_.Add(k);
             return true;
         }
-        if (NamesEqual(k, *key)) {
-            value = v;
-            found = true;
-            return false;
+        if (NamesEqual(k, key_)) {
+            value_.assign(CleanValue(v));
+            found_ = true;
+            return Done();
         }
         return true;
-    });
-    if (!key) return CopyList(keys, returned, size);  // a missing section lists nothing
-    if (!found) return CopyOut(DefaultText(defaultValue), returned, size);
-    return CopyOut(CleanValue(value), returned, size);
-}
+    }
+
+    uint32_t Answer() {
+        // A missing section lists nothing.
+        if (listing_) return list_.Finish();
+        if (!found_)
+            return CopyOut(DefaultText(request_.defaultValue), request_.returned, request_.size);
+        return CopyOut(value_, request_.returned, request_.size);
+    }
+
+  private:
+    bool Done() {
+        done_ = true;
+        return false;
+    }
+
+    ProfileRequest request_;
+    ListWriter list_;
+    bool listing_;
+    std::string_view section_;
+    std::string_view key_;
+    bool inside_ = false;
+    bool seen_ = false;
+    bool found_ = false;
+    bool done_ = false;
+    std::string value_;  // the answer, kept while the rest is read
+};
+
+// Splits a profile's bytes, fed in pieces, into lines of code page 932 text
+// and hands each to `sink` (which answers false to stop).
+template <typename Sink>
+class LineSplitter {
+  public:
+    explicit LineSplitter(Sink& sink) : sink_(sink) {}
+
+    bool Feed(std::string_view bytes) {
+        if (stopped_) return false;
+        if (encoding_ == Encoding::Unknown) {
+            // The byte-order mark needs the first three bytes.
+            const size_t take = std::min(bytes.size(), size_t{3} - head_.size());
+            head_.append(bytes.substr(0, take));
+            bytes.remove_prefix(take);
+            if (head_.size() < 3 && !finishing_) return true;
+            encoding_ = Detect(head_);
+            const std::string head = std::move(head_);
+            head_.clear();
+            std::string_view rest(head);
+            rest.remove_prefix(std::min(BomLength(), rest.size()));
+            if (!Take(rest)) return false;
+        }
+        return Take(bytes);
+    }
+
+    void Finish() {
+        if (stopped_) return;
+        finishing_ = true;
+        if (encoding_ == Encoding::Unknown && !Feed({})) return;
+        // The last line needs no line end; an odd byte of UTF-16 is dropped.
+        if (!raw_.empty() || !units_.empty() || pendingByte_) EndLine();
+    }
+
+  private:
+    enum class Encoding { Unknown, Cp932, Utf8, Utf16Le, Utf16Be };
+
+    static Encoding Detect(std::string_view head) {
+        if (head.substr(0, 3) == "\xEF\xBB\xBF") return Encoding::Utf8;
+        if (head.substr(0, 2) == "\xFF\xFE") return Encoding::Utf16Le;
+        if (head.substr(0, 2) == "\xFE\xFF") return Encoding::Utf16Be;
+        return Encoding::Cp932;
+    }
+
+    size_t BomLength() const {
+        switch (encoding_) {
+            case Encoding::Utf8:
+                return 3;
+            case Encoding::Utf16Le:
+            case Encoding::Utf16Be:
+                return 2;
+            default:
+                return 0;
+        }
+    }
+
+    bool Take(std::string_view bytes) {
+        if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) {
+            return TakeUtf16(bytes);
+        }
+        while (!bytes.empty()) {
+            const size_t lf = bytes.find('\n');
+            const std::string_view part = bytes.substr(0, lf);
+            if (raw_.size() < kMaxLineBytes) {
+                raw_.append(part.substr(0, kMaxLineBytes - raw_.size()));
+            }
+            if (lf == std::string_view::npos) break;
+            if (!EndLine()) return false;
+            bytes.remove_prefix(lf + 1);
+        }
+        return true;
+    }
+
+    bool TakeUtf16(std::string_view bytes) {
+        for (char b : bytes) {
+            if (!pendingByte_) {
+                pendingByte_ = true;
+                first_ = static_cast<unsigned char>(b);
+                continue;
+            }
+            pendingByte_ = false;
+            const auto second = static_cast<unsigned char>(b);
+            const auto unit = static_cast<char16_t>(
+                encoding_ == Encoding::Utf16Le ? first_ | (second << 8) : (first_ << 8) | second);
+            if (unit == u'\n') {
+                if (!EndLine()) return false;
+            } else if (units_.size() < kMaxLineBytes / 2) {
+                units_ += unit;
+            }
+        }
+        return true;
+    }
+
+    bool EndLine() {
+        pendingByte_ = false;
+        std::string converted;
+        std::string_view line;
+        switch (encoding_) {
+            case Encoding::Utf8:
+                converted = ToCp932(FromUtf8(raw_));
+                line = converted;
+                break;
+            case Encoding::Utf16Le:
+            case Encoding::Utf16Be:
+                converted = ToCp932(units_);
+                line = converted;
+                break;
+            default:
+                line = raw_;
+        }
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const bool more = sink_(line);
+        raw_.clear();
+        units_.clear();
+        if (!more) stopped_ = true;
+        return more;
+    }
+
+    Sink& sink_;
+    Encoding encoding_ = Encoding::Unknown;
+    std::string head_;
+    bool finishing_ = false;
+    bool stopped_ = false;
+    std::string raw_;       // the current line as read (code page 932 or UTF-8)
+    std::u16string units_;  // the current line of a UTF-16 profile
+    bool pendingByte_ = false;
+    unsigned first_ = 0;
+};
 
 }  // namespace
+
+// The scan of one request over a profile fed in pieces, keeping its digest
+// on the way when asked to.
+class ProfileScan::Impl {
+  public:
+    Impl(const ProfileRequest& request, ProfileDigest* digest)
+        : query_(request), digest_(digest), splitter_(*this) {
+        if (digest_) {
+            digest_->lines.clear();
+            digest_->partial.clear();
+            digest_->bytes = 0;
+            digest_->sectionsKept = true;
+        }
+    }
+
+    bool operator()(std::string_view line) {
+        const bool wanted = query_.Line(line);
+        if (Keeping()) Keep(line);
+        return wanted || Keeping();
+    }
+
+    bool Feed(std::string_view piece) { return splitter_.Feed(piece); }
+
+    uint32_t Finish() {
+        splitter_.Finish();
+        return query_.Answer();
+    }
+
+  private:
+    bool Keeping() const { return digest_ && digest_->sectionsKept; }
+
+    // Keeps the lines a later request can need: every section line, and
+    // the key lines of the first section of each name.
+    void Keep(std::string_view line) {
+        std::string_view name, k, v;
+        const std::string_view kept = TrimSpaces(line);
+        if (SectionName(line, name)) {
+            std::string folded = FoldedName(name);
+            keeping_ = seen_.insert(folded).second;
+            if (keeping_) digest_->bytes += folded.size() + kPerLine;
+            sectionStart_ = digest_->lines.size() + 1;
+            if (!Add(kept)) Forget();
+            return;
+        }
+        if (!keeping_ || !KeyLine(line, k, v)) return;
+        if (Add(kept)) return;
+        // This section's key lines pass the bound: drop them, and read the
+        // file again for a request on it.
+        while (digest_->lines.size() > sectionStart_) {
+            digest_->bytes -= digest_->lines.back().size() + kPerLine;
+            digest_->lines.pop_back();
+        }
+        std::string_view header;
+        SectionName(digest_->lines.back(), header);
+        digest_->partial.push_back(FoldedName(header));
+        digest_->bytes += digest_->partial.back().size() + kPerLine;
+        keeping_ = false;
+        if (digest_->bytes > kMaxDigestBytes) Forget();
+    }
+
+    bool Add(std::string_view kept) {
+        if (digest_->bytes + kept.size() + kPerLine > kMaxDigestBytes) return false;
+        digest_->bytes += kept.size() + kPerLine;
+        digest_->lines.emplace_back(kept);
+        return true;
+    }
+
+    // Even the section lines pass the bound: keep nothing.
+    void Forget() {
+        digest_->sectionsKept = false;
+        std::vector<std::string>().swap(digest_->lines);
+        std::vector<std::string>().swap(digest_->partial);
+        std::unordered_set<std::string>().swap(seen_);
+        keeping_ = false;
+    }
+
+    // What one kept line costs beyond its bytes.
+    static constexpr size_t kPerLine = sizeof(std::string);
+
+    ProfileQuery query_;
+    ProfileDigest* digest_;
+    LineSplitter<Impl> splitter_;
+    std::unordered_set<std::string> seen_;  // folded names of the sections met
+    bool keeping_ = false;
+    size_t sectionStart_ = 0;  // the first line after the current section's
+};
+
+ProfileScan::ProfileScan(const ProfileRequest& request, ProfileDigest* digest)
+    : impl_(std::make_unique<Impl>(request, digest)) {}
+
+ProfileScan::~ProfileScan() = default;
+
+bool ProfileScan::Feed(std::string_view piece) {
+    return impl_->Feed(piece);
+}
+
+uint32_t ProfileScan::Finish() {
+    return impl_->Finish();
+}
+
+bool ProfileDigest::CanAnswer(const ProfileRequest& request) const {
+    if (!sectionsKept) return false;
+    if (request.appName == nullptr) return true;
+    const std::string folded = FoldedName(TrimSpaces(request.appName));
+    return std::find(partial.begin(), partial.end(), folded) == partial.end();
+}
+
+uint32_t ProfileDigest::Answer(const ProfileRequest& request) const {
+    ProfileQuery query(request);
+    for (const std::string& line : lines) {
+        if (!query.Line(line)) break;
+    }
+    return query.Answer();
+}
+
+uint32_t AnswerDefault(const ProfileRequest& request) {
+    try {
+        return CopyOut(DefaultText(request.defaultValue), request.returned, request.size);
+    } catch (...) {
+        return 0;
+    }
+}
 
 uint32_t ProfileStringFromContent(std::string_view content, const char* appName,
                                   const char* keyName, const char* defaultValue, char* returned,
                                   uint32_t size) {
+    const ProfileRequest request{appName, keyName, defaultValue, returned, size};
     try {
-        return Lookup(content, appName, keyName, defaultValue, returned, size);
+        ProfileScan scan(request, nullptr);
+        scan.Feed(content);
+        return scan.Finish();
     } catch (...) {
-        // Out of memory for a huge profile or its conversion: answer as for
-        // a missing key rather than let anything escape.
-        try {
-            return CopyOut(DefaultText(defaultValue), returned, size);
-        } catch (...) {
-            return 0;
-        }
+        // Out of memory on the way: answer as for a missing key rather than
+        // let anything escape.
+        return AnswerDefault(request);
     }
 }
 

@@ -4,8 +4,12 @@
 // buffer, whatever the file holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace rivo::platform {
 
@@ -23,10 +27,59 @@ uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
                                   const char* fileName);
 
 // The same lookup on the bytes of a profile already in memory (content as
-// the file holds it, byte-order mark included); the file function reads the
-// file and calls this.
+// the file holds it, byte-order mark included).
 uint32_t ProfileStringFromContent(std::string_view content, const char* appName,
                                   const char* keyName, const char* defaultValue, char* returned,
                                   uint32_t size);
+
+// The arguments of one call of the profile function, file name aside.
+struct ProfileRequest {
+    const char* appName;
+    const char* keyName;
+    const char* defaultValue;
+    char* returned;
+    uint32_t size;
+};
+
+// What a later request on the same profile can need (its section lines and
+// the key lines of the first section of each name), kept so that a profile
+// is read once however many values are read from it. Memory is bounded: the
+// key lines of a section that would pass the bound are not kept (that
+// section is named in `partial`), and when even the section lines would,
+// nothing is (`sectionsKept` is false).
+struct ProfileDigest {
+    bool sectionsKept = false;
+    size_t bytes = 0;
+    std::vector<std::string> lines;
+    std::vector<std::string> partial;  // sections without their key lines (folded names)
+
+    // Whether the request can be answered from what was kept.
+    bool CanAnswer(const ProfileRequest& request) const;
+    // The answer to a request, as a scan of the whole profile gives it.
+    uint32_t Answer(const ProfileRequest& request) const;
+};
+
+// Answers one request from a profile read in pieces (as the file holds it,
+// byte-order mark included), holding no more than the current line and the
+// answer; fills `digest` on the way when one is given.
+class ProfileScan {
+  public:
+    ProfileScan(const ProfileRequest& request, ProfileDigest* digest);
+    ~ProfileScan();
+    ProfileScan(const ProfileScan&) = delete;
+    ProfileScan& operator=(const ProfileScan&) = delete;
+
+    // Takes the next piece; false once nothing more is needed.
+    bool Feed(std::string_view piece);
+    // The end of the profile: writes the answer and returns its length.
+    uint32_t Finish();
+
+  private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The answer when there is no profile to read: the default.
+uint32_t AnswerDefault(const ProfileRequest& request);
 
 }  // namespace rivo::platform

@@ -1,10 +1,29 @@
 // The profile function off Windows: reads the profile file named by a
 // Windows path on drive C and looks the value up with the same rules as
 // kernel32's GetPrivateProfileStringA (see profile.cpp).
+//
+// Start-up reads about ten values from the installation profile. The file
+// is read once, in pieces, and what later requests can need is kept (its
+// digest) together with the file's identity: device, inode, size,
+// modification and status-change times. A request on a file whose identity
+// is unchanged is answered from the digest without reading it again; a
+// changed file is read afresh. A file changed within the last moments is
+// not kept (its time stamps, which the system takes from a coarse clock,
+// might not yet tell a rewrite from the version kept). What is kept is
+// bounded: a request on a section too big to keep (or on any section of a
+// profile whose section lines alone are too many) reads the file again, in
+// pieces, so memory never grows with the size of the file.
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/profile.h"
@@ -15,28 +34,127 @@ namespace rivo::platform {
 
 namespace {
 
-// The whole file; false when it cannot be read as a file.
-bool ReadFile(const char* fileName, std::string& content) {
-    if (fileName == nullptr) return false;
+constexpr size_t kPieceBytes = 64 * 1024;
+// Files kept at once; start-up reads two (the profile and the version file).
+constexpr size_t kMostFilesKept = 8;
+// A change this recent may share its time stamps with a later rewrite: the
+// modification time can be set by anyone, the status-change time only by
+// the clock (whose steps are at most a few milliseconds).
+constexpr int64_t kSettledModification = 2'000'000'000;
+constexpr int64_t kSettledStatusChange = 50'000'000;
+
+int64_t Nanoseconds(const timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0;  // nanoseconds since the epoch
+    int64_t changed = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity IdentityOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
+int64_t Now() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return Nanoseconds(t);
+}
+
+struct Kept {
+    Identity identity;
+    ProfileDigest digest;
+};
+
+struct Cache {
+    std::mutex mutex;
+    std::map<std::string, Kept> files;
+};
+
+Cache& Files() {
+    static Cache cache;
+    return cache;
+}
+
+// The POSIX path of the profile, or nullopt when it names no file.
+std::optional<std::string> ProfilePath(const char* fileName) {
+    if (fileName == nullptr) return std::nullopt;
     std::u16string name = FromCp932(fileName);
     if (name.find_first_of(u"\\/:") == std::u16string::npos) {
         name = WindowsDirectory() + u"\\" + name;
     }
+    return MapWindowsPath(name);
+}
+
+// Answers from the file itself, read in pieces; keeps its digest when asked
+// to and the file has settled and did not change while it was read.
+uint32_t ReadAndAnswer(const std::string& path, const ProfileRequest& request, bool keep) {
     // Opening a file is no listing: a hidden file is read like any other,
     // but a folder or a missing file is no profile.
-    auto posix = MapWindowsPath(name);
-    struct stat st;
-    if (!posix || stat(posix->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::ifstream in(*posix, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff length = in.tellg();
-    if (length < 0) return false;
-    in.seekg(0, std::ios::beg);
-    content.resize(static_cast<size_t>(length));
-    in.read(content.data(), length);
-    content.resize(static_cast<size_t>(in.gcount()));
-    return true;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return AnswerDefault(request);
+    struct stat before {};
+    if (fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+        close(fd);
+        return AnswerDefault(request);
+    }
+    const Identity identity = IdentityOf(before);
+    const int64_t now = Now();
+    const bool settled = keep && identity.modified < now - kSettledModification &&
+                         identity.changed < now - kSettledStatusChange;
+    ProfileDigest digest;
+    ProfileScan scan(request, settled ? &digest : nullptr);
+    std::vector<char> piece(kPieceBytes);
+    bool readWhole = true;
+    for (;;) {
+        const ssize_t n = read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            readWhole = false;
+            break;
+        }
+        if (n == 0 || !scan.Feed(std::string_view(piece.data(), static_cast<size_t>(n)))) break;
+    }
+    struct stat after {};
+    const bool unchanged = fstat(fd, &after) == 0 && IdentityOf(after) == identity;
+    close(fd);
+    const uint32_t answer = scan.Finish();
+    if (settled && readWhole && unchanged && digest.sectionsKept) {
+        Cache& cache = Files();
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (cache.files.size() >= kMostFilesKept) cache.files.clear();
+        cache.files[path] = Kept{identity, std::move(digest)};
+    }
+    return answer;
+}
+
+uint32_t Answer(const char* fileName, const ProfileRequest& request) {
+    const std::optional<std::string> path = ProfilePath(fileName);
+    if (!path) return AnswerDefault(request);
+    struct stat st {};
+    if (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return AnswerDefault(request);
+    bool keep = true;
+    {
+        Cache& cache = Files();
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        auto kept = cache.files.find(*path);
+        if (kept != cache.files.end()) {
+            if (kept->second.identity == IdentityOf(st)) {
+                if (kept->second.digest.CanAnswer(request)) {
+                    return kept->second.digest.Answer(request);
+                }
+                keep = false;  // a section too big to keep: read it, keep the rest
+            } else {
+                cache.files.erase(kept);
+            }
+        }
+    }
+    return ReadAndAnswer(*path, request, keep);
 }
 
 }  // namespace
@@ -44,13 +162,14 @@ bool ReadFile(const char* fileName, std::string& content) {
 uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
                                   const char* defaultValue, char* returned, uint32_t size,
                                   const char* fileName) {
-    std::string content;
+    const ProfileRequest request{appName, keyName, defaultValue, returned, size};
     try {
-        if (!ReadFile(fileName, content)) content.clear();
+        return Answer(fileName, request);
     } catch (...) {
-        content.clear();
+        // Out of memory on the way: answer as for a missing file rather than
+        // let anything escape.
+        return AnswerDefault(request);
     }
-    return ProfileStringFromContent(content, appName, keyName, defaultValue, returned, size);
 }
 
 }  // namespace rivo::platform

@@ -2,8 +2,9 @@
 // first instance holds a per-user name for the life of the process; a later
 // one finds it taken. Off Windows the name is an advisory lock on the lock
 // file $RIVO_LOCK_FILE when set, else rivo.lock in $XDG_RUNTIME_DIR, else
-// /tmp/rivo-<uid>.lock; on Windows it is a named mutex in the session's
-// namespace.
+// /tmp/rivo-<uid>.lock; when that file cannot be used, a per-user name in
+// Linux's abstract socket namespace instead, so the test never switches
+// itself off. On Windows it is a named mutex in the session's namespace.
 #pragma once
 
 #include <string>

@@ -11,7 +11,9 @@
 namespace rivo::tax {
 
 // Executes both statements in order on cn (no transaction of its own) and
-// returns the number of rows the two changed together. Failures raise.
+// returns the number of rows the two changed together, or -1 when neither
+// reported a change and at least one count was not reported by the server
+// (unknown, never "no row"). Failures raise.
 int32_t MiseJob2(ado::ConnectionRef& cn, const std::u16string& TergetDay);
 
 }  // namespace rivo::tax

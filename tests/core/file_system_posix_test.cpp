@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/file_system.h"
+#include "platform/profile.h"
 #include "support/drive_c.h"
 #include "support/scoped_env.h"
 #include "util/runtime_error.h"
@@ -146,18 +147,93 @@ TEST(ChDir, KeepsDriveCsOwnCurrentDirectory) {
     EXPECT_EQ(CurDirC(), u"C:\\");
 }
 
-TEST(ChDir, PathsWithoutDriveAreRelativeToTheirOwnCurrentDirectory) {
+// Changes the process's working directory for a scope.
+class ScopedWorkingDirectory {
+  public:
+    explicit ScopedWorkingDirectory(const std::string& dir) : previous_(fs::current_path()) {
+        fs::current_path(dir);
+    }
+    ~ScopedWorkingDirectory() { fs::current_path(previous_); }
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+  private:
+    fs::path previous_;
+};
+
+TEST(ChDir, PathsWithoutDriveAreRelativeToDriveCsCurrentDirectory) {
     test::TempDriveC c;
+    c.MakeDir("Rel");
     std::string processDir = fs::current_path().string();
-    // Reach the temporary folder by a relative path from the working directory.
-    ChDir(FromUtf8(fs::relative(c.Root()).string()));
-    MkDir(u"Rel");
-    EXPECT_TRUE(fs::is_directory(c.Path("Rel")));
+    MkDir(u"Top");
+    EXPECT_TRUE(fs::is_directory(c.Path("Top")));
     ChDir(u"rel");
+    EXPECT_EQ(CurDirC(), u"C:\\rel");
     MkDir(u"Inner");
     EXPECT_TRUE(fs::is_directory(c.Path("Rel/Inner")));
-    EXPECT_EQ(CurDirC(), u"C:\\");
+    ChDir(u"..\\..\\..\\Top");
+    EXPECT_EQ(CurDirC(), u"C:\\Top");
     EXPECT_EQ(fs::current_path().string(), processDir);
+}
+
+// A value read from a profile or a database never leads outside the drive
+// C folder: not by a path without a drive (the host's working directory
+// plays no part), not by "..", not through a symbolic link.
+TEST(Confinement, NothingOutsideDriveCIsOpenedListedOrTested) {
+    test::TempDriveC host;
+    host.WriteProfile("outside.ini", "[Ver]\r\nVERSION=Version 9.99\r\n");
+    host.WriteBytes("etc/passwd", "root:x:0:0\n");
+    host.MakeDir("w/x/y");
+    host.MakeDir("drive_c/TAWIN");
+    host.WriteProfile("drive_c/TAWIN/inside.ini", "[Ver]\r\nVERSION=Version 2.16\r\n");
+    const std::string root = host.Path("drive_c");
+    ScopedEnv drive("RIVO_DRIVE_C", root.c_str());
+    fs::create_directory_symlink("..", host.Path("drive_c/up"));
+    fs::create_symlink(host.Path("outside.ini"), host.Path("drive_c/TAWIN/link.ini"));
+    fs::create_directory_symlink("TAWIN", host.Path("drive_c/alias"));
+    // The host working directory three levels below the folder of outside.ini.
+    ScopedWorkingDirectory cwd(host.Path("w/x/y"));
+
+    const char16_t* outside[] = {
+        u"..\\..\\..\\outside.ini",
+        u"..\\..\\..\\..\\..\\etc\\passwd",
+        u"C:..\\outside.ini",
+        u"\\..\\outside.ini",
+        u"C:\\..\\outside.ini",
+        u"C:\\up\\outside.ini",
+        u"C:\\up\\etc\\passwd",
+        u"C:\\TAWIN\\link.ini",
+        u"up\\w",
+    };
+    for (const char16_t* path : outside) {
+        SCOPED_TRACE(ToUtf8(path));
+        EXPECT_EQ(Dir(path, kAttrDirectory), u"");
+        EXPECT_EQ(Dir(path, kAttrNormal), u"");
+        auto posix = MapWindowsPath(path);
+        if (posix) {
+            EXPECT_EQ(posix->rfind(root + "/", 0), 0u) << *posix;
+            EXPECT_FALSE(fs::exists(*posix)) << *posix;
+        }
+        char buffer[32] = {};
+        EXPECT_EQ(GetPrivateProfileStringA("Ver", "VERSION", "", buffer, sizeof buffer,
+                                           ToUtf8(path).c_str()),
+                  0u);
+    }
+    // Listings stay on the drive too: its root holds no "etc", "w" or "outside.ini".
+    EXPECT_EQ(Dir(u"..\\..\\..\\*.ini", kAttrNormal), u"");
+    EXPECT_EQ(Dir(u"..\\..\\..\\", kAttrDirectory), u"TAWIN");
+    EXPECT_EQ(Dir(u"C:\\up\\", kAttrDirectory), u"");
+    EXPECT_EQ(ErrorNumberOf([] { ChDir(u"C:\\up"); }), kErrPathNotFound);
+    EXPECT_EQ(ErrorNumberOf([] { MkDir(u"C:\\up\\made"); }), kErrPathNotFound);
+    EXPECT_FALSE(fs::exists(host.Path("made")));
+
+    // What lies inside is found, through a link that stays inside as well.
+    char buffer[32] = {};
+    EXPECT_EQ(GetPrivateProfileStringA("Ver", "VERSION", "", buffer, sizeof buffer,
+                                       "..\\TAWIN\\inside.ini"),
+              12u);
+    EXPECT_EQ(Dir(u"C:\\alias\\inside.ini", kAttrNormal), u"inside.ini");
+    EXPECT_EQ(Dir(u"TAWIN", kAttrDirectory), u"TAWIN");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "db/ado/provider.h"
 #include "support/window_fixture.h"
 #include "tax/tax_globals.h"
 
@@ -341,6 +343,66 @@ TEST_F(Execute, FailingStampingStatementLeavesTheDatabaseExactlyAsBefore) {
     EXPECT_EQ(form->MainCn, nullptr);
     EXPECT_EQ(shell.unloadCount, 1);
 }
+
+// A provider as a driver is that does not report row counts (SQL Server
+// with NOCOUNT on through a driver that answers -1): the embedded engine
+// does the work, the counts of changing commands come back as -1.
+class UncountedProvider final : public ado::Provider {
+  public:
+    UncountedProvider() : real_(ado::MakeEmbeddedProvider()) {}
+    void Open(const ado::ConnectionParams& params) override { real_->Open(params); }
+    void Close() override { real_->Close(); }
+    std::unique_ptr<ado::ProviderCursor> Execute(const std::u16string& text,
+                                                 int32_t* affected) override {
+        auto cursor = real_->Execute(text, affected);
+        if (affected) *affected = -1;
+        return cursor;
+    }
+    void BeginTrans() override { real_->BeginTrans(); }
+    void CommitTrans() override { real_->CommitTrans(); }
+    void RollbackTrans() override { real_->RollbackTrans(); }
+    void SetCommandTimeout(int32_t seconds) override { real_->SetCommandTimeout(seconds); }
+
+  private:
+    std::unique_ptr<ado::Provider> real_;
+};
+
+class ExecuteUncounted : public Execute, public testing::WithParamInterface<bool> {
+  protected:
+    ExecuteUncounted() {
+        ado::SetProviderFactory([] { return std::make_unique<UncountedProvider>(); });
+    }
+    ~ExecuteUncounted() override { ado::SetProviderFactory(nullptr); }
+};
+
+// An unreported count is not "no row": the change is committed and its
+// completion reported, whether it found rows of the store or not.
+TEST_P(ExecuteUncounted, AnUnreportedRowCountCommitsAndCompletes) {
+    const bool storeRows = GetParam();
+    Install();
+    if (storeRows) {
+        AddStoreRows();
+    } else {
+        store.AddMise(13);
+    }
+    const auto before = Rows();
+    ASSERT_EQ(Load(), std::nullopt);
+    SyoriDate = u"2019/10/01";
+    Click({u"SSCommand2", 1});
+    Click({u"SSCommand3", 1});
+    EXPECT_EQ(Click(kExecute), kExitNormal);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"変更開始しますか？", "終了しました"}));
+    EXPECT_TRUE(Traced("CommitTrans"));
+    EXPECT_FALSE(Traced("RollbackTrans"));
+    const auto after = Rows();
+    EXPECT_EQ(after != before, storeRows);
+    if (storeRows) {
+        EXPECT_EQ(after[0][3], S("1"));
+        EXPECT_EQ(after[1][9], S("2019/10/01"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreRows, ExecuteUncounted, testing::Bool());
 
 }  // namespace
 }  // namespace rivo::test

@@ -94,6 +94,48 @@ TEST(OdbcErrorNumber, MapsSqlStates) {
 
 // --- Against the SQLite ODBC driver ------------------------------------------
 
+// --- Session set-up and record counts -----------------------------------------
+
+// Only a SQL Server session is set up, and only so that it reports counts.
+TEST(OdbcSessionSetup, SetsNocountOffOnSqlServerOnly) {
+    struct Case {
+        std::u16string dbms;
+        std::vector<std::u16string> setup;
+    } cases[] = {
+        {u"Microsoft SQL Server", {u"SET NOCOUNT OFF"}},
+        {u"SQL Server", {u"SET NOCOUNT OFF"}},
+        {u"SQLite", {}},
+        {u"PostgreSQL", {}},
+        {u"", {}},
+        {u"sql server", {}},  // SQL_DBMS_NAME spells it with capitals
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OdbcSessionSetup(c.dbms), c.setup) << ToUtf8(c.dbms);
+        EXPECT_EQ(IsSqlServer(c.dbms), !c.setup.empty()) << ToUtf8(c.dbms);
+    }
+}
+
+// A 0 under NOCOUNT on, and a count the driver does not give, are unknown.
+TEST(OdbcRecordCount, HiddenAndMissingCountsAreUnknown) {
+    struct Case {
+        int64_t rowCount;
+        bool nocountOn;
+        int32_t count;
+    } cases[] = {
+        {0, false, 0},
+        {0, true, -1},
+        {-1, false, -1},
+        {-1, true, -1},
+        {3, false, 3},
+        {3, true, 3},
+        {int64_t{1} << 40, false, 2147483647},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OdbcRecordCount(c.rowCount, c.nocountOn), c.count)
+            << c.rowCount << " " << c.nocountOn;
+    }
+}
+
 class OdbcProviderTest : public ::testing::Test {
   protected:
     void SetUp() override {

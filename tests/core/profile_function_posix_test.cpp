@@ -1,9 +1,17 @@
 // The profile function stand-in: byte-level answers for real profile files
 // under a temporary drive C.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/profile.h"
 #include "support/drive_c.h"
@@ -156,6 +164,188 @@ TEST(ProfileFunction, ListsSectionsAndKeys) {
     EXPECT_EQ(std::string(buffer, n + 1), std::string("A\0B\0\0", 5));
     n = GetPrivateProfileStringA("a", nullptr, "", buffer, sizeof buffer, "C:\\p.ini");
     EXPECT_EQ(std::string(buffer, n + 1), std::string("x\0y\0\0", 5));
+}
+
+// A list that does not fit keeps as much of the last name as fits, ends with
+// two NULs and answers the buffer size less two; comment lines are never
+// listed as keys.
+TEST(ProfileFunction, ListsThatDoNotFitAndComments) {
+    test::TempDriveC c;
+    c.WriteBytes("p.ini",
+                 "[Sec]\r\n;MsTori=POS01\r\n  ; indented=1\r\nKey=1\r\nOther=2\r\n"
+                 "[Other]\r\n[\x83\x5c\x83\x5c]\r\n");
+    c.WriteBytes("dbcs.ini", "[\x83\x5c\x83\x5c]\r\n[A]\r\n");
+    struct Case {
+        const char* file;
+        const char* section;  // nullptr: the section list
+        uint32_t size;
+        std::string buffer;  // the whole buffer afterwards ('#' untouched)
+        uint32_t answer;
+    } cases[] = {
+        {"C:\\p.ini", nullptr, 9, std::string("Sec\0Oth\0\0", 9), 7},
+        {"C:\\p.ini", nullptr, 5, std::string("Sec\0\0", 5), 3},
+        {"C:\\p.ini", nullptr, 4, std::string("Se\0\0", 4), 2},
+        {"C:\\p.ini", nullptr, 2, std::string("\0\0", 2), 0},
+        {"C:\\p.ini", nullptr, 1, std::string("\0", 1), 0},
+        {"C:\\p.ini", nullptr, 16, std::string("Sec\0Other\0\x83\x5c\x83\x5c\0\0", 16), 15},
+        {"C:\\p.ini", nullptr, 14, std::string("Sec\0Other\0\x83\x5c\0\0", 14), 12},
+        // A double-byte character is never cut in half.
+        {"C:\\p.ini", nullptr, 15, std::string("Sec\0Other\0\x83\x5c\0\0\0", 15), 13},
+        {"C:\\dbcs.ini", nullptr, 5, std::string("\x83\x5c\0\0\0", 5), 3},
+        {"C:\\p.ini", "Sec", 32, std::string("Key\0Other\0\0", 11) + std::string(21, '#'), 10},
+        {"C:\\p.ini", "Sec", 8, std::string("Key\0Ot\0\0", 8), 6},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.section ? k.section : "(sections)") + " in " +
+                     std::to_string(k.size) + " bytes");
+        std::string buffer(32, '#');
+        uint32_t n =
+            GetPrivateProfileStringA(k.section, nullptr, "", buffer.data(), k.size, k.file);
+        EXPECT_EQ(n, k.answer);
+        EXPECT_EQ(buffer.substr(0, k.buffer.size()), k.buffer);
+        EXPECT_EQ(buffer.substr(std::max<size_t>(k.size, k.buffer.size())),
+                  std::string(32 - std::max<size_t>(k.size, k.buffer.size()), '#'));
+    }
+}
+
+// The profile is read in pieces: wherever the pieces end (inside a line
+// end, a byte-order mark, a double-byte character, a UTF-16 unit), the
+// answer and the buffer are those of the whole profile read at once.
+TEST(ProfileFunction, PiecesGiveTheAnswerOfTheWholeProfile) {
+    using namespace std::string_literals;
+    const std::string utf16le =
+        "\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0\xA2\x30\xA4\x30\r\0\n\0L\0=\0x\0\n"s;
+    const std::string utf16be = "\xFE\xFF\0[\0S\0]\0\n\0K\0=\x30\xA2\0\n\0L\0=\0y"s;
+    const std::string contents[] = {
+        "[S]\r\nK=v1\r\nL = ' q ' \r\n[T]\r\nK=t",
+        "\xEF\xBB\xBF[S]\nK=\xE3\x82\xA2\xE3\x82\xA4\nL=\xE3\x82\n",
+        utf16le,
+        utf16be,
+        "[\x83\x5d]\n[S]\nK=\x83\x5c\x83\x5c\x83\x5c\n;K=comment\nL=a\0b\n"s,
+        "  [ s ]  \n  k  =  spaced  \n[S]\nK=second section",
+        "\xFF\xFE",
+        "\xEF\xBB",
+        "",
+    };
+    struct Request {
+        const char* section;
+        const char* key;
+        uint32_t size;
+    } requests[] = {
+        {"S", "K", 64},        {"S", "L", 64},     {"s", "k", 3},
+        {"T", "K", 64},        {"S", "M", 64},     {nullptr, nullptr, 64},
+        {nullptr, nullptr, 4}, {"S", nullptr, 64}, {"S", nullptr, 5},
+    };
+    for (const std::string& content : contents) {
+        for (const Request& r : requests) {
+            std::string whole(80, '#');
+            const uint32_t n =
+                ProfileStringFromContent(content, r.section, r.key, "dflt", whole.data(), r.size);
+            for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{7}}) {
+                SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(content) << " "
+                                                  << (r.section ? r.section : "(sections)") << "/"
+                                                  << (r.key ? r.key : "(keys)") << " size "
+                                                  << r.size << " pieces of " << piece);
+                std::string buffer(80, '#');
+                ProfileRequest request{r.section, r.key, "dflt", buffer.data(), r.size};
+                ProfileScan scan(request, nullptr);
+                for (size_t at = 0; at < content.size(); at += piece) {
+                    if (!scan.Feed(std::string_view(content).substr(at, piece))) break;
+                }
+                EXPECT_EQ(scan.Finish(), n);
+                EXPECT_EQ(buffer, whole);
+            }
+        }
+    }
+}
+
+// Bytes this process has read from files so far (Linux's rchar).
+uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    uint64_t value = 0;
+    while (io >> name >> value) {
+        if (name == "rchar:") return value;
+    }
+    return 0;
+}
+
+// A settled profile is read once: later requests on the unchanged file are
+// answered from what was kept, a changed file (size, time stamps, inode) is
+// read again, and a profile too big to keep is read for every request.
+// Keys behind megabytes of other lines are found all the same.
+TEST(ProfileFunction, ReadsAProfileOnceUntilItChanges) {
+    test::TempDriveC c;
+    const std::string path = c.Path("TAWIN/TRVA.ini");
+    auto write = [&](const std::string& content, time_t age) {
+        c.WriteBytes("TAWIN/TRVA.ini", content);
+        const timespec past[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+        // Past the clock step of the status-change time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    // Reads key `key` of CORVEL; the number of bytes read on the way.
+    auto read = [&](const char* key, std::string& value) {
+        const uint64_t before = BytesRead();
+        value = Read("C:\\TAWIN\\TRVA.ini", "CORVEL", key);
+        return BytesRead() - before;
+    };
+    constexpr uint64_t kMegabyte = 1 << 20;
+    std::string filler;
+    for (int i = 0; filler.size() < 8 * kMegabyte; ++i) {
+        filler += "; comment line " + std::to_string(i) + " of the filler\r\n";
+    }
+    std::string value;
+    // Modified an hour ago: kept after the first read.
+    write(filler + "[CORVEL]\r\nMsTori=POS01\r\nMiseID=12\r\n", 3600);
+    EXPECT_GE(read("MsTori", value), 8 * kMegabyte);
+    EXPECT_EQ(value, "POS01");
+    EXPECT_LT(read("MiseID", value), kMegabyte);
+    EXPECT_EQ(value, "12");
+    EXPECT_LT(read("Missing", value), kMegabyte);
+    EXPECT_EQ(value, "dflt");
+    char list[16];
+    EXPECT_EQ(
+        GetPrivateProfileStringA(nullptr, nullptr, "", list, sizeof list, "C:\\TAWIN\\TRVA.ini"),
+        7u);
+    EXPECT_EQ(std::string(list, 8), std::string("CORVEL\0\0", 8));
+    // Rewritten in place with the same size and modification time.
+    write(filler + "[CORVEL]\r\nMsTori=POS02\r\nMiseID=13\r\n", 3600);
+    EXPECT_GE(read("MiseID", value), 8 * kMegabyte);
+    EXPECT_EQ(value, "13");
+    // Another size.
+    write(filler + "[CORVEL]\r\nMsTori=POS3\r\n", 3600);
+    EXPECT_GE(read("MsTori", value), 8 * kMegabyte);
+    EXPECT_EQ(value, "POS3");
+    // Another file under the same name.
+    std::filesystem::remove(path);
+    write(filler + "[CORVEL]\r\nMsTori=POS4\r\n", 3600);
+    EXPECT_EQ((read("MsTori", value), value), "POS4");
+    // Just modified: read for every request.
+    write("[CORVEL]\r\nMsTori=POS5\r\n", 0);
+    EXPECT_GT(read("MsTori", value), 0u);
+    EXPECT_GT(read("MsTori", value), 0u);
+    EXPECT_EQ(value, "POS5");
+
+    // Megabytes of keys in one section are too many to keep: a request on
+    // that section reads the file every time, one on another section does
+    // not.
+    std::string keys;
+    for (int i = 0; keys.size() < 4 * kMegabyte; ++i) {
+        keys += "Key" + std::to_string(i) + "=value of key " + std::to_string(i) + "\r\n";
+    }
+    write("[Filler]\r\n" + keys + "[CORVEL]\r\nMsTori=POS7\r\n[Big]\r\n" + keys, 3600);
+    EXPECT_GE(read("MsTori", value), 8 * kMegabyte);
+    EXPECT_EQ(value, "POS7");
+    EXPECT_LT(read("MiseID", value), kMegabyte);
+    uint64_t before = BytesRead();
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "Big", "Key1"), "value of key 1");
+    EXPECT_GE(BytesRead() - before, 4 * kMegabyte);
+    before = BytesRead();
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "Filler", "Key2"), "value of key 2");
+    EXPECT_GT(BytesRead() - before, 0u);
+    EXPECT_LT(read("MsTori", value), kMegabyte);
+    EXPECT_EQ(value, "POS7");
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // Concurrent starts: twenty copies of the real program started at once on
 // the same store (the Qt window on the offscreen platform). Exactly one of
 // them starts up and keeps its window open; the other nineteen end at once
-// with status 3, print nothing and touch no database.
+// with status 3, print nothing and touch no database. So it is with a lock
+// file that cannot be used (its folder missing, the path a folder): the
+// test of a previous instance never switches itself off.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -30,12 +35,29 @@ size_t TraceLinesContaining(const std::string& file, const std::string& part) {
     return n;
 }
 
-TEST(ConcurrentStartsTest, OneWindowOpensAndTheOthersEndSilentlyWithStatus3) {
+// Where the lock file is, below the store's folder ("" for the store's own).
+struct LockFileCase {
+    const char* name;
+    const char* lockFile;
+};
+
+void PrintTo(const LockFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConcurrentStartsTest : public ::testing::TestWithParam<LockFileCase> {};
+
+TEST_P(ConcurrentStartsTest, OneWindowOpensAndTheOthersEndSilentlyWithStatus3) {
     constexpr int kStarts = 20;
     FaultStore store;
     store.Fresh();
     fs::remove(store.TraceFile());
-    const auto env = store.Env({{"QT_QPA_PLATFORM", "offscreen"}});
+    std::map<std::string, std::string> extra{{"QT_QPA_PLATFORM", "offscreen"}};
+    if (*GetParam().lockFile != '\0') {
+        fs::create_directories(store.Path("a folder"));
+        extra["RIVO_LOCK_FILE"] = store.Path(GetParam().lockFile);
+    }
+    const auto env = store.Env(extra);
 
     std::vector<std::unique_ptr<Child>> starts;
     for (int i = 0; i < kStarts; ++i) {
@@ -81,6 +103,14 @@ TEST(ConcurrentStartsTest, OneWindowOpensAndTheOthersEndSilentlyWithStatus3) {
     ChildOutcome o = window->Wait(30s);
     EXPECT_EQ(o.signal, SIGTERM) << o.Describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(LockFiles, ConcurrentStartsTest,
+                         testing::Values(LockFileCase{"OwnLockFile", ""},
+                                         LockFileCase{"FolderMissing", "missing/rivo.lock"},
+                                         LockFileCase{"PathIsAFolder", "a folder"}),
+                         [](const testing::TestParamInfo<LockFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 #endif
 

@@ -10,6 +10,9 @@
 //     back and the store is exactly as before (a full disk likewise); it is
 //     exactly as before too when the process dies while the failed change
 //     is being undone;
+//   - the N-th file-lock call fails: the run reports completion exactly when
+//     the store holds the change, and otherwise the error, with the store
+//     as before;
 //   - another process holds MSTORI (a writer's lock, or a reader's in a long
 //     read transaction) while the tool executes: the tool waits, completes,
 //     and the change is there once.
@@ -185,6 +188,50 @@ TEST_F(ExecuteFaultTest, IoErrorAtAnyWriteIsReportedAndRolledBack) {
 
 TEST_F(ExecuteFaultTest, FullDiskAtAnyWriteIsReportedAndRolledBack) {
     SweepFailingCalls("full");
+}
+
+// The N-th file-lock call (taking or releasing a lock) fails, for N = 1,
+// 2, ... until a run completes without meeting the fault. A run reports
+// completion exactly when the store holds the change: a lock error after
+// the commit point (the journal deleted, the lock being released) leaves a
+// durable change that is reported as done, never as a failure; any earlier
+// one is reported and leaves the store as before.
+TEST_F(ExecuteFaultTest, LockErrorAtAnyCallEndsAsReportedCompletedOrUnchanged) {
+    int failures = 0;
+    int completedDespiteFault = 0;
+    for (long n = 1;; ++n) {
+        ASSERT_LT(n, kMostCalls) << "the change never completed";
+        ChildOutcome o = RunWithFault("lock", n);
+        const std::string context = "lock error at call " + std::to_string(n) + ": " + o.Describe();
+        ASSERT_TRUE(o.exited) << context;
+        const bool met = o.err.find("fault-vfs: ") != std::string::npos;
+        const ServerSnapshot now = SnapshotServer(store.ServerFolder());
+        ExpectSound(store.ServerFolder(), context);
+        EXPECT_FALSE(HasJournal(store.ServerFolder())) << context;
+        if (!met) {
+            ASSERT_EQ(o.status, 0) << context;
+            ASSERT_EQ(SnapshotDifference(after, now), "") << context;
+            break;
+        }
+        ++failures;
+        const bool completed = o.err.find("MsgBox: 終了しました") != std::string::npos;
+        if (o.status == 0) {
+            EXPECT_TRUE(completed) << context;
+            EXPECT_EQ(SnapshotDifference(after, now), "") << context;
+            ++completedDespiteFault;
+        } else {
+            EXPECT_EQ(o.status, 1) << context;
+            EXPECT_FALSE(completed) << context;
+            EXPECT_NE(o.err.find("実行時エラー '"), std::string::npos) << context;
+            EXPECT_EQ(SnapshotDifference(before, now), "") << context;
+        }
+        if (HasFailure()) return;
+    }
+    std::printf("[ faults   ] lock: %d failing lock calls, %d runs completed all the same\n",
+                failures, completedDespiteFault);
+    EXPECT_GE(failures, 4);
+    // The lock released after the journal is deleted is among them.
+    EXPECT_GE(completedDespiteFault, 1);
 }
 
 TEST_F(ExecuteFaultTest, CrashWhileAFailedChangeIsUndoneLeavesTheStoreAsBefore) {

@@ -52,6 +52,7 @@ void Announce(const char* what, sqlite3_file* f, long n) {
 // fault in the failing modes (the crash mode never returns from it).
 bool MeetsFault(sqlite3_file* f, const char* kind) {
     FaultState& s = State();
+    if (s.mode == FaultMode::LockError) return false;
     const long n = ++s.calls;
     const bool failing = s.mode == FaultMode::IoError || s.mode == FaultMode::DiskFull;
     if (failing && s.crashAfter > 0 && n == s.at + s.crashAfter) {
@@ -99,11 +100,25 @@ int FaultFileSize(sqlite3_file* f, sqlite3_int64* size) {
     return Real(f)->pMethods->xFileSize(Real(f), size);
 }
 
+// Counts one lock or unlock call in the lock-error mode; true when this is
+// the call that fails. The failing call does nothing, as a lock request the
+// system refused.
+bool MeetsLockFault(sqlite3_file* f, const char* kind) {
+    FaultState& s = State();
+    if (s.mode != FaultMode::LockError) return false;
+    const long n = ++s.calls;
+    if (n != s.at) return false;
+    Announce((std::string("I/O error on ") + kind).c_str(), f, n);
+    return true;
+}
+
 int FaultLock(sqlite3_file* f, int level) {
+    if (MeetsLockFault(f, "lock")) return SQLITE_IOERR_LOCK;
     return Real(f)->pMethods->xLock(Real(f), level);
 }
 
 int FaultUnlock(sqlite3_file* f, int level) {
+    if (MeetsLockFault(f, "unlock")) return SQLITE_IOERR_UNLOCK;
     return Real(f)->pMethods->xUnlock(Real(f), level);
 }
 
@@ -285,6 +300,7 @@ void InstallFaultVfsFromEnvironment() {
     FaultMode fm = m == "crash"   ? FaultMode::Crash
                    : m == "ioerr" ? FaultMode::IoError
                    : m == "full"  ? FaultMode::DiskFull
+                   : m == "lock"  ? FaultMode::LockError
                                   : FaultMode::Off;
     if (fm == FaultMode::Off) return;
     const char* crashAfter = std::getenv("RIVO_TEST_VFS_CRASH_AFTER");

@@ -10,8 +10,10 @@ namespace rivo::test {
 
 // IoError fails the call with SQLITE_IOERR_WRITE or SQLITE_IOERR_FSYNC;
 // DiskFull fails a write with SQLITE_FULL, as a full disk does (a sync
-// still fails with SQLITE_IOERR_FSYNC).
-enum class FaultMode { Off, Crash, IoError, DiskFull };
+// still fails with SQLITE_IOERR_FSYNC). LockError counts the file-lock calls
+// (xLock and xUnlock) instead of writes and syncs, and fails the N-th with
+// SQLITE_IOERR_LOCK or SQLITE_IOERR_UNLOCK without taking or releasing it.
+enum class FaultMode { Off, Crash, IoError, DiskFull, LockError };
 
 // Status with which the crash mode ends the process.
 inline constexpr int kFaultCrashStatus = 86;
@@ -23,7 +25,8 @@ inline constexpr int kFaultCrashStatus = 86;
 // line beginning "fault-vfs: ".
 void InstallFaultVfs(FaultMode mode, long at, long crashAfter = 0);
 
-// Reads RIVO_TEST_VFS_MODE ("crash", "ioerr", "full"; anything else is off),
+// Reads RIVO_TEST_VFS_MODE ("crash", "ioerr", "full", "lock"; anything else
+// is off),
 // RIVO_TEST_VFS_AT and RIVO_TEST_VFS_CRASH_AFTER and installs the VFS when a
 // mode is given.
 void InstallFaultVfsFromEnvironment();

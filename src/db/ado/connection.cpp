@@ -12,11 +12,17 @@ namespace rivo::ado {
 
 namespace {
 
+ProviderFactory& ChosenFactory() {
+    static ProviderFactory factory;
+    return factory;
+}
+
 // RIVO_ODBC_DRIVER names the ODBC driver to reach the server with. Without
 // it the embedded engine stands in for SQL Server where it is built in (every
 // build off Windows, and the Windows test build); the shipped Windows program
 // has none and uses Windows' own "SQL Server" driver.
 std::unique_ptr<Provider> ChooseProvider() {
+    if (ChosenFactory()) return ChosenFactory()();
     std::u16string driver = platform::Environ(u"RIVO_ODBC_DRIVER");
     if (!driver.empty()) return MakeOdbcProvider(driver);
 #if RIVO_EMBEDDED_ENGINE
@@ -34,6 +40,10 @@ bool IsBlankText(const std::u16string& text) {
 }
 
 }  // namespace
+
+void SetProviderFactory(ProviderFactory factory) {
+    ChosenFactory() = std::move(factory);
+}
 
 Connection::Connection() = default;
 

@@ -8,9 +8,13 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "db/ado/provider.h"
 #include "db/ado/server_folder.h"
@@ -89,6 +93,23 @@ std::string FileUri(const std::string& path, bool readOnly) {
         }
     }
     return uri + (readOnly ? "?mode=ro" : "?mode=rw");
+}
+
+// SQLite's message about a database file with the host's names of the file
+// (its file: URI, its path) replaced by the name the system gives it,
+// C:\MSSQL\<server>\<name>.db: no description shows a host path.
+std::u16string NamedAsOnDriveC(std::u16string message, const DatabaseFile& file) {
+    const std::string absolute = std::filesystem::absolute(file.path).string();
+    for (const std::string& host :
+         {FileUri(file.path, false), FileUri(file.path, true), absolute, file.path}) {
+        const std::u16string hostName = FromUtf8(host);
+        if (hostName.empty()) continue;
+        for (size_t at = message.find(hostName); at != std::u16string::npos;
+             at = message.find(hostName, at + file.windowsPath.size())) {
+            message.replace(at, hostName.size(), file.windowsPath);
+        }
+    }
+    return message;
 }
 
 // A file without any write permission is opened read-only, whoever runs
@@ -271,13 +292,13 @@ class EmbeddedProvider final : public Provider {
             sqlite3_open_v2(FileUri(own->path, IsReadOnlyFile(own->path)).c_str(), &database->db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3* db = database->db;
-        if (rc != SQLITE_OK) throw CannotOpen(params.database, db, rc);
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
         sqlite3_extended_result_codes(db, 0);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_busy_timeout(db, BusyMilliseconds(params.connectionTimeout));
         rc = Run(db, "SELECT count(*) FROM main.sqlite_schema");
-        if (rc != SQLITE_OK) throw CannotOpen(params.database, db, rc);
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
         Run(db, "PRAGMA main.journal_mode=DELETE");
         Run(db, "PRAGMA temp_store=MEMORY");
 
@@ -311,7 +332,7 @@ class EmbeddedProvider final : public Provider {
             catalog_.databases.push_back(std::move(entry));
         }
         rc = CreateCatalog(db, *folder);
-        if (rc != SQLITE_OK) throw CannotOpen(params.database, db, rc);
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
         sqlite3_busy_timeout(db, BusyMilliseconds(params.commandTimeout));
         database_ = std::move(database);
     }
@@ -414,12 +435,92 @@ class EmbeddedProvider final : public Provider {
         if (sqlite3_get_autocommit(db)) {
             throw RuntimeError(kErrNoTransaction, ErrorDescription(kErrNoTransaction));
         }
+        const bool commit = std::string_view(sql) == "COMMIT";
+        std::vector<WrittenFile> written;
+        if (commit) written = WrittenFiles(db);
         int rc = Run(db, sql);
-        if (rc != SQLITE_OK) RaiseStatementError(db, rc);
+        if (rc == SQLITE_OK) return;
+        if (commit && CommitTookPlace(db, written)) return;
+        RaiseStatementError(db, rc);
     }
 
-    static RuntimeError CannotOpen(const std::u16string& database, sqlite3* db, int rc) {
-        std::u16string message = db ? SqliteMessage(db) : FromUtf8(sqlite3_errstr(rc));
+    // A database file the open transaction writes, with the change counter
+    // in its header (bytes 24-27) as the file holds it before the commit.
+    struct WrittenFile {
+        std::string schema;
+        uint32_t counter = 0;
+    };
+
+    static sqlite3_file* FileOf(sqlite3* db, const std::string& schema) {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &file) !=
+                SQLITE_OK ||
+            !file || !file->pMethods) {
+            return nullptr;
+        }
+        return file;
+    }
+
+    // The change counter as the file on disk holds it (not SQLite's cache).
+    static std::optional<uint32_t> DiskCounter(sqlite3* db, const std::string& schema) {
+        sqlite3_file* file = FileOf(db, schema);
+        unsigned char bytes[4] = {};
+        if (!file || file->pMethods->xRead(file, bytes, 4, 24) != SQLITE_OK) return std::nullopt;
+        return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
+               uint32_t{bytes[3]};
+    }
+
+    static std::vector<WrittenFile> WrittenFiles(sqlite3* db) {
+        std::vector<WrittenFile> written;
+        for (int i = 0;; ++i) {
+            const char* name = sqlite3_db_name(db, i);
+            if (!name) break;
+            if (sqlite3_txn_state(db, name) != SQLITE_TXN_WRITE) continue;
+            std::optional<uint32_t> counter = DiskCounter(db, name);
+            // A file whose header cannot be read leaves a failed commit
+            // reported as failed.
+            written.push_back({name, counter.value_or(0)});
+            if (!counter) written.back().schema.clear();
+        }
+        return written;
+    }
+
+    // Whether a COMMIT that reported an error has nevertheless made the change
+    // durable, as when the error came after the journal was deleted (the
+    // commit point of the rollback journal), e.g. from releasing a lock. The
+    // transaction must be over (SQLite ends it after a failed commit, with or
+    // without the change), no file may have a journal left (a hot journal
+    // undoes the change at the next open), and every written file must hold
+    // the change counter one above its count before the commit: SQLite
+    // increments it once when a change reaches the file, and a commit undone
+    // puts the old header back.
+    static bool CommitTookPlace(sqlite3* db, const std::vector<WrittenFile>& written) {
+        if (!sqlite3_get_autocommit(db) || written.empty()) return false;
+        for (const WrittenFile& w : written) {
+            if (w.schema.empty()) return false;
+            std::optional<uint32_t> now = DiskCounter(db, w.schema);
+            if (!now || *now != w.counter + 1) return false;
+            sqlite3_vfs* vfs = nullptr;
+            const char* path = sqlite3_db_filename(db, w.schema.c_str());
+            if (sqlite3_file_control(db, w.schema.c_str(), SQLITE_FCNTL_VFS_POINTER, &vfs) !=
+                    SQLITE_OK ||
+                !vfs || !path || !*path) {
+                return false;
+            }
+            const std::string journal = std::string(path) + "-journal";
+            int exists = 1;
+            if (vfs->xAccess(vfs, journal.c_str(), SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK ||
+                exists) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static RuntimeError CannotOpen(const std::u16string& database, const DatabaseFile& file,
+                                   sqlite3* db, int rc) {
+        std::u16string message =
+            NamedAsOnDriveC(db ? SqliteMessage(db) : FromUtf8(sqlite3_errstr(rc)), file);
         if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
             return RuntimeError(kErrProviderTimeout, kTimeout + (u" (" + message + u")"));
         }
@@ -443,12 +544,12 @@ class EmbeddedProvider final : public Provider {
                 entry.brokenNumber = kErrProviderConnection;
                 return;
             }
-            std::u16string message = SqliteMessage(db);
+            std::u16string message = NamedAsOnDriveC(SqliteMessage(db), file);
             Run(db, "DETACH DATABASE " + schema);
             SetBroken(entry, rc, message);
             return;
         }
-        SetBroken(entry, rc, SqliteMessage(db));
+        SetBroken(entry, rc, NamedAsOnDriveC(SqliteMessage(db), file));
     }
 
     static void SetBroken(CatalogDatabase& entry, int rc, const std::u16string& message) {

@@ -37,6 +37,11 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must b
 
 namespace {
 
+// The Microsoft SQL Server drivers' statement attribute that tells whether
+// NOCOUNT is on (odbcss.h: SQL_SOPT_SS_BASE 1225 + 6), and its "on" value.
+constexpr SQLINTEGER kSqlSoptSsNocountStatus = 1231;
+constexpr SQLLEN kSqlNcOn = 1;
+
 // ODBC's wide-character functions take non-const buffers even for input.
 SQLWCHAR* Wide(const std::u16string& text) {
     return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(text.c_str()));
@@ -232,8 +237,12 @@ class OdbcSession {
 
     void Open(const std::u16string& connectionString, int32_t loginTimeout);
     void Close() noexcept;
+    // The number of records the statement's current result changed, or -1.
+    int32_t RecordCount(SQLHSTMT statement, SQLLEN rowCount) const;
     bool IsOpen() const { return connected_; }
     SQLHDBC Dbc() const { return dbc_; }
+    // Whether the connection reached SQL Server (its counts may be hidden).
+    bool SqlServer() const { return sqlServer_; }
 
     SQLHSTMT NewStatement(int32_t queryTimeout);
     void SetActive(OdbcCursor* cursor) { active_ = cursor; }
@@ -246,9 +255,12 @@ class OdbcSession {
     bool inTransaction = false;
 
   private:
+    void SetUp();
+
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
     bool connected_ = false;
+    bool sqlServer_ = false;
     OdbcCursor* active_ = nullptr;
 };
 
@@ -462,6 +474,38 @@ void OdbcSession::Open(const std::u16string& connectionString, int32_t loginTime
     if (!SQL_SUCCEEDED(rc)) RaiseDiagnostic(SQL_HANDLE_DBC, dbc_, true);
     connected_ = true;
     SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, IntegerAttribute(SQL_AUTOCOMMIT_ON), 0);
+    SetUp();
+}
+
+void OdbcSession::SetUp() {
+    SQLWCHAR name[128] = {};
+    SQLSMALLINT bytes = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(dbc_, SQL_DBMS_NAME, name, sizeof name, &bytes))) return;
+    name[127] = 0;
+    const std::u16string dbms(reinterpret_cast<const char16_t*>(name));
+    sqlServer_ = IsSqlServer(dbms);
+    for (const std::u16string& text : OdbcSessionSetup(dbms)) {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &statement))) return;
+        // A set-up the server refuses leaves the counts as they were; a count
+        // it then hides still reads as unknown, never as "no row".
+        SQLExecDirectW(statement, Wide(text), static_cast<SQLINTEGER>(text.size()));
+        SQLHANDLE handle = statement;
+        FreeHandle(SQL_HANDLE_STMT, handle);
+    }
+}
+
+int32_t OdbcSession::RecordCount(SQLHSTMT statement, SQLLEN rowCount) const {
+    bool nocountOn = false;
+    if (rowCount == 0 && sqlServer_) {
+        // Drivers without the attribute refuse it; their 0 stands.
+        SQLLEN status = 0;
+        if (SQL_SUCCEEDED(SQLGetStmtAttr(statement, kSqlSoptSsNocountStatus, &status, sizeof status,
+                                         nullptr))) {
+            nocountOn = status == kSqlNcOn;
+        }
+    }
+    return OdbcRecordCount(rowCount, nocountOn);
 }
 
 void OdbcSession::Close() noexcept {
@@ -585,9 +629,10 @@ class OdbcProvider final : public Provider {
         }
         SQLRETURN rc =
             SQLExecDirectW(statement.Get(), Wide(text), static_cast<SQLINTEGER>(text.size()));
-        // A searched UPDATE or DELETE that matches no row answers SQL_NO_DATA.
+        // A searched UPDATE or DELETE that matches no row answers SQL_NO_DATA
+        // (unless the server hid the count).
         if (rc == SQL_NO_DATA) {
-            if (affected) *affected = 0;
+            if (affected) *affected = session.RecordCount(statement.Get(), 0);
             return nullptr;
         }
         if (!SQL_SUCCEEDED(rc)) RaiseDiagnostic(SQL_HANDLE_STMT, statement.Get(), false);
@@ -595,6 +640,7 @@ class OdbcProvider final : public Provider {
         // A batch may put row counts before its rows: the first result with
         // columns is the record set, the counts before it add up.
         int64_t total = -1;
+        bool unknown = false;
         for (;;) {
             SQLSMALLINT columns = 0;
             if (!SQL_SUCCEEDED(SQLNumResultCols(statement.Get(), &columns))) {
@@ -608,14 +654,20 @@ class OdbcProvider final : public Provider {
                 if (affected) *affected = -1;
                 return cursor;
             }
-            SQLLEN count = -1;
-            if (SQL_SUCCEEDED(SQLRowCount(statement.Get(), &count)) && count >= 0) {
+            SQLLEN rowCount = -1;
+            if (!SQL_SUCCEEDED(SQLRowCount(statement.Get(), &rowCount))) rowCount = -1;
+            const int32_t count = session.RecordCount(statement.Get(), rowCount);
+            if (count >= 0) {
                 total = (total < 0 ? 0 : total) + count;
+            } else if (rowCount >= 0) {
+                unknown = true;  // a count the server hid
             }
             rc = SQLMoreResults(statement.Get());
             if (rc == SQL_NO_DATA) break;
             if (!SQL_SUCCEEDED(rc)) RaiseDiagnostic(SQL_HANDLE_STMT, statement.Get(), false);
         }
+        // Records the server did not count may have changed: not "none".
+        if (unknown && total <= 0) total = -1;
         if (affected) {
             *affected =
                 static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
@@ -713,6 +765,20 @@ int32_t OdbcErrorNumber(std::u16string_view sqlState, std::u16string_view messag
         return kErrProviderInvalidObject;
     }
     return kErrProviderStatement;
+}
+
+bool IsSqlServer(std::u16string_view dbmsName) {
+    return dbmsName.find(u"SQL Server") != std::u16string_view::npos;
+}
+
+std::vector<std::u16string> OdbcSessionSetup(std::u16string_view dbmsName) {
+    if (IsSqlServer(dbmsName)) return {u"SET NOCOUNT OFF"};
+    return {};
+}
+
+int32_t OdbcRecordCount(int64_t rowCount, bool nocountOn) {
+    if (rowCount < 0 || (rowCount == 0 && nocountOn)) return -1;
+    return static_cast<int32_t>(std::min<int64_t>(rowCount, std::numeric_limits<int32_t>::max()));
 }
 
 std::unique_ptr<Provider> MakeOdbcProvider(const std::u16string& driver) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/ado/provider.h"
 
@@ -26,5 +27,22 @@ std::u16string OdbcConnectionString(std::u16string_view driver, const Connection
 // SQLSTATE, the driver's message, and whether it came from opening the
 // connection (where everything but a refused login is a connection failure).
 int32_t OdbcErrorNumber(std::u16string_view sqlState, std::u16string_view message, bool connecting);
+
+// The provider's own set-up of a session, run when the connection opens and
+// before any command of the system (so never in the statement trace), for
+// the DBMS that SQLGetInfo's SQL_DBMS_NAME names. SQL Server gets
+// SET NOCOUNT OFF: a server-wide "user options" setting may turn NOCOUNT on
+// for every session, and the record counts of the change must be reported.
+// Other DBMSs get nothing.
+std::vector<std::u16string> OdbcSessionSetup(std::u16string_view dbmsName);
+
+// Whether the DBMS name is SQL Server's ("Microsoft SQL Server").
+bool IsSqlServer(std::u16string_view dbmsName);
+
+// The number of records a statement changed, from SQLRowCount's answer: -1
+// (unknown) when the driver gave none, and when it gave 0 while NOCOUNT is
+// on (the Microsoft drivers answer 0 then and tell it by their statement
+// attribute SQL_SOPT_SS_NOCOUNT_STATUS).
+int32_t OdbcRecordCount(int64_t rowCount, bool nocountOn);
 
 }  // namespace rivo::ado

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,8 +55,10 @@ class Provider {
     virtual void Open(const ConnectionParams& params) = 0;
     virtual void Close() = 0;
     // Runs one command. Returns its rows when it yields a result set (else
-    // nullptr) and stores the number of records it changed in *affected
-    // (-1 when the command changes none by nature, e.g. a SELECT).
+    // nullptr) and stores the number of records it changed in *affected:
+    // -1 when the command changes none by nature (a SELECT) or when the
+    // server did not report the number (SQL Server with NOCOUNT on), so
+    // -1 never means "no record".
     virtual std::unique_ptr<ProviderCursor> Execute(const std::u16string& text,
                                                     int32_t* affected) = 0;
     virtual void BeginTrans() = 0;
@@ -66,5 +69,13 @@ class Provider {
 
 std::unique_ptr<Provider> MakeEmbeddedProvider();
 std::unique_ptr<Provider> MakeOdbcProvider(const std::u16string& driver);
+
+// Makes the provider of every connection opened from now on; an empty
+// function gives the choice back to the environment (the embedded engine,
+// or ODBC with RIVO_ODBC_DRIVER). Tests use it to put a provider with a
+// driver's behaviour (a row count it does not report) in front of the
+// embedded engine.
+using ProviderFactory = std::function<std::unique_ptr<Provider>()>;
+void SetProviderFactory(ProviderFactory factory);
 
 }  // namespace rivo::ado

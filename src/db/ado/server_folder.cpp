@@ -13,8 +13,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Whether an entry that is a symbolic link leads to a place inside the drive
+// C folder; a link that leads outside (or nowhere) is never used.
+bool LinkStaysOnDriveC(const fs::directory_entry& entry) {
+    std::error_code ec;
+    if (!entry.is_symlink(ec)) return true;
+    const fs::path root = fs::canonical(platform::DriveCRoot(), ec);
+    if (ec) return false;
+    const fs::path target = fs::canonical(entry.path(), ec);
+    if (ec) return false;
+    const fs::path inside = target.lexically_relative(root);
+    return !inside.empty() && *inside.begin() != "..";
+}
+
 // The entry of `dir` whose name equals `name` ignoring ASCII case; hidden
-// entries (leading ".") are never found.
+// entries (leading ".") and links leading outside drive C are never found.
 std::optional<fs::directory_entry> FindEntry(const fs::path& dir, std::u16string_view name,
                                              bool wantDirectory) {
     std::error_code ec;
@@ -26,6 +39,7 @@ std::optional<fs::directory_entry> FindEntry(const fs::path& dir, std::u16string
         std::u16string entryName = FromUtf8(Utf8Path(entry.path().filename()));
         if (entryName.empty() || entryName[0] == u'.') continue;
         if (!EqualsIgnoreAsciiCase(entryName, name)) continue;
+        if (!LinkStaysOnDriveC(entry)) continue;
         bool isDirectory = entry.is_directory(ec);
         if (wantDirectory != isDirectory) continue;
         // Several spellings of one name: take the first in code order, so
@@ -94,7 +108,7 @@ std::optional<ServerFolder> FindServerFolder(std::u16string_view server) {
     for (const fs::directory_entry& entry : it) {
         std::u16string fileName = FromUtf8(Utf8Path(entry.path().filename()));
         if (fileName.empty() || fileName[0] == u'.' || !EndsWithDb(fileName)) continue;
-        if (!entry.is_regular_file(ec)) continue;
+        if (!entry.is_regular_file(ec) || !LinkStaysOnDriveC(entry)) continue;
         DatabaseFile file;
         file.name = fileName.substr(0, fileName.size() - 3);
         file.path = Utf8Path(entry.path());

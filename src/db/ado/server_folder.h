@@ -2,7 +2,8 @@
 // C:\MSSQL\<server> on drive C, one SQLite file <database>.db per database.
 // Only entries found by listing C:\MSSQL are ever opened, so no server or
 // database name (with "..", "/", ";" or anything else) can reach a file
-// outside that folder.
+// outside that folder; an entry that is a symbolic link leading outside the
+// drive C folder is not used.
 #pragma once
 
 #include <filesystem>
