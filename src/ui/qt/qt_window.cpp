@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/shell.h"
+#include "ui/qt/qt_frame_extents.h"
 #include "ui/qt/qt_panel.h"
 #include "ui/qt/qt_style.h"
 #include "util/runtime_error.h"
@@ -239,6 +240,22 @@ void QtWindow::SetValue(const ControlId& id, int16_t value) {
 
 void QtWindow::SetEnabled(const ControlId& id, bool enabled) {
     if (QWidget* w = Control(id)) w->setEnabled(enabled);
+}
+
+QRect QtWindow::OuterGeometry() {
+    if (isVisible()) return frameGeometry();
+    if (!frameBeforeShow_) frameBeforeShow_ = RequestFrameExtents(*this);
+    return geometry().marginsAdded(*frameBeforeShow_);
+}
+
+void QtWindow::MoveOuterTo(const QPoint& topLeft) {
+    // Shown, or never created, Qt places the frame itself. A window created
+    // to learn its frame is placed by its client area, inside that frame.
+    if (isVisible() || !testAttribute(Qt::WA_WState_Created) || !frameBeforeShow_) {
+        move(topLeft);
+        return;
+    }
+    move(topLeft + QPoint(frameBeforeShow_->left(), frameBeforeShow_->top()));
 }
 
 void QtWindow::MarkUnloaded() {
