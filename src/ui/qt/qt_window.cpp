@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/selector_colors.h"
 #include "platform/shell.h"
+#include "ui/qt/qt_check_box.h"
+#include "ui/qt/qt_choice_button.h"
 #include "ui/qt/qt_frame_extents.h"
 #include "ui/qt/qt_panel.h"
 #include "ui/qt/qt_style.h"
@@ -63,6 +66,7 @@ void SetFore(QWidget* w, const QColor& fore) {
 QtWindow::QtWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    InstallAccessibleInterfaces();
     Build();
 }
 
@@ -118,7 +122,10 @@ QWidget* QtWindow::MakeControl(const ControlSpec& row, QWidget* container) {
             break;
         }
         case ControlKind::PushButton: {
-            auto* button = new QPushButton(CaptionText(row.caption), container);
+            // The buttons of a control array are the selector rows' choices.
+            auto* button = id.index != kNoIndex
+                               ? new QtChoiceButton(CaptionText(row.caption), container)
+                               : new QPushButton(CaptionText(row.caption), container);
             button->setAutoDefault(false);
             connect(button, &QAbstractButton::clicked, this,
                     [this, id] { Dispatch([this, id] { handlers_.click(id); }); });
@@ -126,7 +133,7 @@ QWidget* QtWindow::MakeControl(const ControlSpec& row, QWidget* container) {
             break;
         }
         case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(CaptionText(row.caption), container);
+            auto* box = new QtCheckBox(CaptionText(row.caption), container);
             box->setChecked(row.value != 0);
             // clicked() comes from the user only (after the box toggled);
             // setChecked() from the program raises nothing here.
@@ -218,6 +225,7 @@ void QtWindow::SetBackColor(const ControlId& id, const Color& color) {
         panel->SetColors(fore, back);
     } else if (qobject_cast<QPushButton*>(w)) {
         w->setStyleSheet(ButtonStyleSheet(fore, back));
+        if (auto* choice = qobject_cast<QtChoiceButton*>(w)) choice->SetChosen(color == kChosen);
     } else if (qobject_cast<QLabel*>(w) && color.isSystem &&
                color.system == SystemColor::WindowBackground) {
         // A label on the window background lets its container show through,
