@@ -54,7 +54,7 @@ TEST(QtWindowLayout, WindowIsTheTablesFixedSizeWithItsCaptionAndFont) {
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("軽減税率使用区分変更"));
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0, 128, 128));
-    EXPECT_EQ(window.font().family(), ToQString(row.font->face));
+    EXPECT_EQ(window.font().family(), StandInFamily(ToQString(row.font->face)));
     EXPECT_TRUE(window.font().bold());
 }
 
@@ -152,7 +152,11 @@ TEST(QtWindowLayout, FontsAreTheTablesAndHaveJapaneseGlyphs) {
         if (!row.font) continue;
         SCOPED_TRACE(Name(row.id));
         const QFont font = window.Control(row.id)->font();
-        EXPECT_EQ(font.family(), ToQString(row.font->face));
+        // Named by the installed face that stands in for the table's face.
+        const QString standIn = StandInFamily(ToQString(row.font->face));
+        EXPECT_EQ(font.family(), standIn);
+        EXPECT_TRUE(QFont::substitutes(ToQString(row.font->face)).contains(standIn.toLower()))
+            << standIn.toStdString();
         EXPECT_EQ(font.pixelSize(), qRound(row.font->points * 4.0 / 3.0));
         EXPECT_EQ(font.bold(), row.font->bold);
         EXPECT_EQ(font.italic(), row.font->italic);
