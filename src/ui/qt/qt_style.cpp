@@ -82,8 +82,11 @@ QString StandInFamily(const QString& face) {
     auto it = found.find(face);
     if (it != found.end()) return it->second;
     QString family = face;
+    // Looked up in the list of installed families: asking Qt whether a face
+    // that is not installed exists makes fontconfig resolve it as an alias.
+    const QStringList installed = QFontDatabase::families();
     for (const QString& candidate : Candidates(face)) {
-        if (QFontDatabase::hasFamily(candidate)) {
+        if (installed.contains(candidate, Qt::CaseInsensitive)) {
             family = candidate;
             break;
         }
