@@ -29,7 +29,9 @@
 #include "qt/child_process.h"
 #include "support/drive_c.h"
 #include "ui/qt/qt_app.h"
+#include "ui/qt/qt_shell.h"
 #include "ui/qt/qt_window.h"
+#include "util/text.h"
 
 extern char** environ;
 
@@ -69,23 +71,46 @@ bool Executable(const char* path) {
     return access(path, X_OK) == 0;
 }
 
-// Whether a window manager has announced itself on the display's root.
-bool WindowManagerRunning(const std::string& display) {
-    const std::string command =
-        "xprop -display " + display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+// Whether a window manager runs on the display and already tells that it
+// answers requests for a window's frame (it lists the request among the
+// hints it supports once it has set itself up).
+bool WindowManagerReady(const std::string& display) {
+    const std::string command = "xprop -display " + display + " -root _NET_SUPPORTED 2>/dev/null";
     FILE* out = popen(command.c_str(), "r");
     if (!out) return false;
-    char line[256] = {};
-    const bool found = std::fgets(line, sizeof line, out) &&
-                       std::string(line).find("window id") != std::string::npos;
+    std::string text;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
     pclose(out);
-    return found;
+    return text.find("_NET_REQUEST_FRAME_EXTENTS") != std::string::npos;
+}
+
+// Whether a process we started has ended; it is then reaped and forgotten,
+// so that nothing is ever sent to its number again.
+bool Ended(pid_t& pid) {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid) pid = -1;
+    return pid <= 0;
 }
 
 // An X server of its own (Xvfb picks a free display number) with Openbox.
 class XServerWithWindowManager {
   public:
+    // Xvfb servers started at the same moment can settle on one display
+    // number, and the window manager of the loser then finds no server: the
+    // pair is started again, a few times.
     bool Start() {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (StartOnce()) return true;
+            StopAll();
+        }
+        return false;
+    }
+    ~XServerWithWindowManager() { StopAll(); }
+    const std::string& Display() const { return display_; }
+
+  private:
+    bool StartOnce() {
         int fds[2];
         if (pipe(fds) != 0) return false;
         posix_spawn_file_actions_t actions;
@@ -102,6 +127,7 @@ class XServerWithWindowManager {
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (rc != 0) {
+            xvfb_ = -1;
             close(fds[0]);
             return false;
         }
@@ -118,19 +144,20 @@ class XServerWithWindowManager {
         display_ = ":" + number;
 
         openbox_ = Spawn({"/usr/bin/openbox", "--sm-disable"}, {"DISPLAY=" + display_});
-        for (int i = 0; i < 500 && openbox_ > 0; ++i) {
-            if (WindowManagerRunning(display_)) return true;
+        for (int i = 0; i < 250 && !Ended(openbox_) && !Ended(xvfb_); ++i) {
+            if (WindowManagerReady(display_)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
-    ~XServerWithWindowManager() {
+
+    void StopAll() {
         Stop(openbox_);
         Stop(xvfb_);
+        openbox_ = -1;
+        xvfb_ = -1;
     }
-    const std::string& Display() const { return display_; }
 
-  private:
     pid_t xvfb_ = -1;
     pid_t openbox_ = -1;
     std::string display_;
@@ -140,7 +167,13 @@ class XServerWithWindowManager {
 // framed it, writes "left top width height screenWidth screenHeight" of its
 // outer rectangle to RIVO_TEST_RESULT and ends.
 const ChildScenario kReportFrame("report-frame", [](QApplication& app) {
+    // A message box would wait for an answer: answered at once and told on
+    // standard error instead, so that the test fails with it.
+    for (int i = 0; i < 4; ++i) QtShell::SetNextAnswer(MsgAnswer::OK);
     return RunProgram(app, [](QtWindow& window) {
+        for (const QtShownMessage& message : QtShell::Messages()) {
+            std::fprintf(stderr, "message box: %s\n", ToUtf8(message.text).c_str());
+        }
         QElapsedTimer waited;
         waited.start();
         while (window.frameGeometry() == window.geometry() && waited.elapsed() < 5000) {
@@ -171,14 +204,15 @@ TEST(WindowUnderWindowManager, IsCentredOnItsOuterSizeFrameIncluded) {
     rivo::test::TempDriveC drive;
     demo::MakeDemoStore(drive.Root());
     const std::string result = drive.Root() + "/.frame";
-    ASSERT_EQ(RunInChild("report-frame",
-                         {{"RIVO_DRIVE_C", drive.Root()},
-                          {"RIVO_LOCK_FILE", drive.Root() + "/.rivo.lock"},
-                          {"RIVO_TEST_RESULT", result},
-                          {"QT_QPA_PLATFORM", "xcb"},
-                          {"DISPLAY", x.Display()}},
-                         drive.Root() + "/.stderr"),
-              0);
+    const std::string childErrors = drive.Root() + "/.stderr";
+    const int status = RunInChild("report-frame",
+                                  {{"RIVO_DRIVE_C", drive.Root()},
+                                   {"RIVO_LOCK_FILE", drive.Root() + "/.rivo.lock"},
+                                   {"RIVO_TEST_RESULT", result},
+                                   {"QT_QPA_PLATFORM", "xcb"},
+                                   {"DISPLAY", x.Display()}},
+                                  childErrors);
+    ASSERT_EQ(status, 0) << std::ifstream(childErrors).rdbuf();
     std::ifstream in(result);
     int left = 0, top = 0, width = 0, height = 0, screenWidth = 0, screenHeight = 0;
     ASSERT_TRUE(in >> left >> top >> width >> height >> screenWidth >> screenHeight);

@@ -18,7 +18,7 @@ namespace {
 
 // How long the window manager gets to answer; one that handles the message
 // answers at once, so this is only reached when it never does.
-constexpr auto kAnswerTimeout = std::chrono::milliseconds(500);
+constexpr auto kAnswerTimeout = std::chrono::milliseconds(1000);
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
