@@ -1,6 +1,8 @@
 // The window's controls, as laid out for the tax-setting change.
 #include "app/control_table.h"
 
+#include "app/selector_colors.h"
+
 namespace rivo {
 
 namespace {
@@ -190,7 +192,7 @@ std::vector<ControlSpec> BuildTable() {
                 c.height = 885;
                 c.caption = index == 1 ? u"する" : u"しない";
                 c.foreColor = kButtonText;
-                c.backColor = kGreen;
+                c.backColor = kChoiceInitial;
                 c.font = kButtonFont;
                 c.tabIndex = tab;
                 t.push_back(std::move(c));

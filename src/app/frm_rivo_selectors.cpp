@@ -5,16 +5,10 @@
 // handler runs, so that the click notifications its own changes of the
 // check boxes raise are ignored.
 #include "app/frm_rivo.h"
+#include "app/selector_colors.h"
 #include "tax/tax_globals.h"
 
 namespace rivo {
-
-namespace {
-
-constexpr Color kChosen = RGB(156, 207, 255);
-constexpr Color kNotChosen = RGB(206, 255, 206);
-
-}  // namespace
 
 void frm_RIVO::SelectorClick(const char16_t* button, const char16_t* check, int16_t& option,
                              int16_t Index) {

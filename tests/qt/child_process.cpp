@@ -41,7 +41,11 @@ int RunChild(QApplication& app, const std::string& scenario) {
 int RunInChild(const std::string& scenario, const std::map<std::string, std::string>& env,
                const std::string& stderrFile, int timeoutSeconds) {
     std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e) vars.emplace_back(*e);
+    // A variable given here replaces the inherited one of the same name.
+    for (char** e = environ; *e; ++e) {
+        const std::string var(*e);
+        if (!env.count(var.substr(0, var.find('=')))) vars.push_back(var);
+    }
     vars.push_back("RIVO_QT_CHILD=" + scenario);
     for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
     std::vector<char*> envp;

@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTimer>
 #include <functional>
 
@@ -121,6 +123,40 @@ TEST_F(QtShellTest, UnloadTakesTheWindowOffTheScreenAndDoEventsRunsPendingWork) 
     shell.UnloadWindow();
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(window.Unloaded());
+}
+
+// The style of a desktop whose dialog buttons carry icons (as X11 desktops
+// without a theme of their own do: an arrow on OK, circles on Yes and No).
+class ButtonIconsStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+// Windows' message-box buttons carry their caption only, whatever the style.
+TEST_F(QtShellTest, MessageBoxButtonsCarryNoIcons) {
+    const QString styleName = QApplication::style()->name();
+    QApplication::setStyle(new ButtonIconsStyle(QStyleFactory::create(styleName)));
+    QtWindow window;
+    window.show();
+    QtShell shell(&window);
+    for (MsgButtons buttons : {MsgButtons::OK, MsgButtons::YesNo}) {
+        int checked = 0;
+        WhenBoxShows([&checked](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons()) {
+                EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+                ++checked;
+            }
+            box.buttons().front()->click();
+        });
+        shell.MsgBox(u"終了しました", buttons, MsgIcon::None, u"軽減税率使用区分変更");
+        EXPECT_EQ(checked, buttons == MsgButtons::OK ? 1 : 2);
+    }
+    QApplication::setStyle(QStyleFactory::create(styleName));
 }
 
 }  // namespace

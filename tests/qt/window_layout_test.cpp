@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTest>
 #include <vector>
 
 #include "app/control_table.h"
@@ -53,7 +54,7 @@ TEST(QtWindowLayout, WindowIsTheTablesFixedSizeWithItsCaptionAndFont) {
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("軽減税率使用区分変更"));
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0, 128, 128));
-    EXPECT_EQ(window.font().family(), ToQString(row.font->face));
+    EXPECT_EQ(window.font().family(), StandInFamily(ToQString(row.font->face)));
     EXPECT_TRUE(window.font().bold());
 }
 
@@ -151,7 +152,11 @@ TEST(QtWindowLayout, FontsAreTheTablesAndHaveJapaneseGlyphs) {
         if (!row.font) continue;
         SCOPED_TRACE(Name(row.id));
         const QFont font = window.Control(row.id)->font();
-        EXPECT_EQ(font.family(), ToQString(row.font->face));
+        // Named by the installed face that stands in for the table's face.
+        const QString standIn = StandInFamily(ToQString(row.font->face));
+        EXPECT_EQ(font.family(), standIn);
+        EXPECT_TRUE(QFont::substitutes(ToQString(row.font->face)).contains(standIn.toLower()))
+            << standIn.toStdString();
         EXPECT_EQ(font.pixelSize(), qRound(row.font->points * 4.0 / 3.0));
         EXPECT_EQ(font.bold(), row.font->bold);
         EXPECT_EQ(font.italic(), row.font->italic);
@@ -217,6 +222,61 @@ TEST(QtWindowLayout, CheckBoxesShowOnlyTheirBox) {
         EXPECT_EQ(w->size(), QSize(13, 24)) << Name(row.id);
         EXPECT_LT(w->width(), QFontMetrics(w->font()).horizontalAdvance(QStringLiteral("Check1")));
     }
+}
+
+// Each box is 13 x 13 pixels at the left of its 13 x 24 rectangle, centred
+// from top to bottom, with Windows' sunken edge, white inside, a black tick
+// when ticked, and the control's back colour around it.
+TEST(QtWindowLayout, CheckBoxesAreDrawnInTheirRectangleAsWindowsDrawsThem) {
+    QtWindow window;
+    window.show();
+    const QColor back(192, 255, 255);
+    const QColor white(255, 255, 255);
+    struct Pixel {
+        QPoint at;
+        QColor unticked;
+        QColor ticked;
+    };
+    const std::vector<Pixel> pixels{
+        {{6, 4}, back, back},                                      // above the box
+        {{6, 18}, back, back},                                     // below it
+        {{0, 5}, QColor(128, 128, 128), QColor(128, 128, 128)},    // outer shadow
+        {{12, 17}, white, white},                                  // outer light edge
+        {{1, 6}, QColor(64, 64, 64), QColor(64, 64, 64)},          // inner shadow
+        {{11, 16}, QColor(212, 208, 200), QColor(212, 208, 200)},  // inner light edge
+        {{6, 11}, white, QColor(0, 0, 0)},                         // the tick's middle
+        {{3, 9}, white, white},                                    // left of the tick
+    };
+    int boxes = 0;
+    for (const ControlSpec& row : ControlTable()) {
+        if (row.kind != ControlKind::CheckBox) continue;
+        SCOPED_TRACE(Name(row.id));
+        ++boxes;
+        for (int16_t value : {int16_t{0}, int16_t{1}}) {
+            window.SetValue(row.id, value);
+            const QImage image = window.Control(row.id)->grab().toImage();
+            ASSERT_EQ(image.size(), QSize(13, 24));
+            for (const Pixel& px : pixels) {
+                EXPECT_EQ(image.pixelColor(px.at), value ? px.ticked : px.unticked)
+                    << "at " << px.at.x() << "," << px.at.y() << " value " << value;
+            }
+        }
+    }
+    EXPECT_EQ(boxes, 4);
+}
+
+// A click anywhere in the rectangle toggles the box, as on Windows (the box
+// does not fill it).
+TEST(QtWindowLayout, CheckBoxesTakeClicksInTheirWholeRectangle) {
+    QtWindow window;
+    int clicks = 0;
+    window.SetHandlers({[&clicks](const ControlId&) { ++clicks; }, {}});
+    window.show();
+    auto* box = qobject_cast<QCheckBox*>(window.Control({u"Check2", 1}));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 1));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(box->isChecked());
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ QtPanel::QtPanel(QWidget* parent) : QFrame(parent) {
 
 void QtPanel::SetCaption(const QString& caption) {
     caption_ = caption;
+    // Screen readers read the panel by its caption (the current settings and
+    // the headings are panels).
+    setAccessibleName(caption);
     update();
 }
 

@@ -1,7 +1,9 @@
 // The shell port realized with Qt.
 #include "ui/qt/qt_shell.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +70,9 @@ MsgAnswer QtShell::MsgBox(const std::u16string& text, MsgButtons buttons, MsgIco
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
     }
+    // Buttons carry their caption only, as Windows' message boxes do (some
+    // styles add icons to a dialog's standard buttons).
+    for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
     const int result = box.exec();
     if (buttons == MsgButtons::YesNo) {
         return result == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;

@@ -41,31 +41,31 @@ void QtView::SetWindowEnabled(bool enabled) {
     window_.setEnabled(enabled);
 }
 
-// The outer frame counts, as the window system gives it; before the window is
-// first shown there is no frame yet and the frame is the client area.
+// The outer frame counts, as the window system gives it or, before the window
+// is first shown, as the window manager says it will be.
 float QtView::WindowLeft() {
-    return Twips(window_.frameGeometry().x());
+    return Twips(window_.OuterGeometry().x());
 }
 
 float QtView::WindowTop() {
-    return Twips(window_.frameGeometry().y());
+    return Twips(window_.OuterGeometry().y());
 }
 
 // A negative position (a screen smaller than the window) is applied as it is.
 void QtView::SetWindowLeft(float twips) {
-    window_.move(TwipsToPixels(twips), window_.pos().y());
+    window_.MoveOuterTo(QPoint(TwipsToPixels(twips), window_.OuterGeometry().y()));
 }
 
 void QtView::SetWindowTop(float twips) {
-    window_.move(window_.pos().x(), TwipsToPixels(twips));
+    window_.MoveOuterTo(QPoint(window_.OuterGeometry().x(), TwipsToPixels(twips)));
 }
 
 float QtView::WindowWidth() {
-    return Twips(window_.frameGeometry().width());
+    return Twips(window_.OuterGeometry().width());
 }
 
 float QtView::WindowHeight() {
-    return Twips(window_.frameGeometry().height());
+    return Twips(window_.OuterGeometry().height());
 }
 
 float QtView::ScreenWidth() {

@@ -13,7 +13,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/selector_colors.h"
 #include "platform/shell.h"
+#include "ui/qt/qt_check_box.h"
+#include "ui/qt/qt_choice_button.h"
+#include "ui/qt/qt_frame_extents.h"
 #include "ui/qt/qt_panel.h"
 #include "ui/qt/qt_style.h"
 #include "util/runtime_error.h"
@@ -62,6 +66,7 @@ void SetFore(QWidget* w, const QColor& fore) {
 QtWindow::QtWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    InstallAccessibleInterfaces();
     Build();
 }
 
@@ -117,7 +122,10 @@ QWidget* QtWindow::MakeControl(const ControlSpec& row, QWidget* container) {
             break;
         }
         case ControlKind::PushButton: {
-            auto* button = new QPushButton(CaptionText(row.caption), container);
+            // The buttons of a control array are the selector rows' choices.
+            auto* button = id.index != kNoIndex
+                               ? new QtChoiceButton(CaptionText(row.caption), container)
+                               : new QPushButton(CaptionText(row.caption), container);
             button->setAutoDefault(false);
             connect(button, &QAbstractButton::clicked, this,
                     [this, id] { Dispatch([this, id] { handlers_.click(id); }); });
@@ -125,7 +133,7 @@ QWidget* QtWindow::MakeControl(const ControlSpec& row, QWidget* container) {
             break;
         }
         case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(CaptionText(row.caption), container);
+            auto* box = new QtCheckBox(CaptionText(row.caption), container);
             box->setChecked(row.value != 0);
             // clicked() comes from the user only (after the box toggled);
             // setChecked() from the program raises nothing here.
@@ -217,6 +225,7 @@ void QtWindow::SetBackColor(const ControlId& id, const Color& color) {
         panel->SetColors(fore, back);
     } else if (qobject_cast<QPushButton*>(w)) {
         w->setStyleSheet(ButtonStyleSheet(fore, back));
+        if (auto* choice = qobject_cast<QtChoiceButton*>(w)) choice->SetChosen(color == kChosen);
     } else if (qobject_cast<QLabel*>(w) && color.isSystem &&
                color.system == SystemColor::WindowBackground) {
         // A label on the window background lets its container show through,
@@ -239,6 +248,22 @@ void QtWindow::SetValue(const ControlId& id, int16_t value) {
 
 void QtWindow::SetEnabled(const ControlId& id, bool enabled) {
     if (QWidget* w = Control(id)) w->setEnabled(enabled);
+}
+
+QRect QtWindow::OuterGeometry() {
+    if (isVisible()) return frameGeometry();
+    if (!frameBeforeShow_) frameBeforeShow_ = RequestFrameExtents(*this);
+    return geometry().marginsAdded(*frameBeforeShow_);
+}
+
+void QtWindow::MoveOuterTo(const QPoint& topLeft) {
+    // Shown, or never created, Qt places the frame itself. A window created
+    // to learn its frame is placed by its client area, inside that frame.
+    if (isVisible() || !testAttribute(Qt::WA_WState_Created) || !frameBeforeShow_) {
+        move(topLeft);
+        return;
+    }
+    move(topLeft + QPoint(frameBeforeShow_->left(), frameBeforeShow_->top()));
 }
 
 void QtWindow::MarkUnloaded() {

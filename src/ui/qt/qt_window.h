@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -47,6 +49,13 @@ class QtWindow : public QWidget {
     // The back colour last given to a control (from the table or the program).
     std::optional<QColor> BackColor(const ControlId& id) const;
 
+    // The window's outer rectangle, frame included, in screen pixels. Before
+    // the window is first shown the frame is the one the window manager says
+    // it will add (none without a window manager).
+    QRect OuterGeometry();
+    // Places the window so that its outer top left corner is at `topLeft`.
+    void MoveOuterTo(const QPoint& topLeft);
+
     // The window's unload step has run: it leaves the screen and a later
     // close through the window system does nothing more.
     void MarkUnloaded();
@@ -70,6 +79,8 @@ class QtWindow : public QWidget {
     std::map<ControlId, QWidget*> controls_;
     std::map<ControlId, QColor> backColors_;
     bool unloaded_ = false;
+    // The window manager's frame, asked for once before the first show.
+    std::optional<QMargins> frameBeforeShow_;
     std::optional<int> endedWith_;
 };
 

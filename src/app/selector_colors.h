@@ -1,0 +1,14 @@
+// The back colours of the selector rows' choice buttons. The chosen button of
+// a row is the one in kChosen, which is also how a window realization tells
+// assistive technology which choice is made.
+#pragma once
+
+#include "app/color.h"
+
+namespace rivo {
+
+inline constexpr Color kChoiceInitial = RGB(192, 255, 192);  // before the row is chosen
+inline constexpr Color kChosen = RGB(156, 207, 255);
+inline constexpr Color kNotChosen = RGB(206, 255, 206);
+
+}  // namespace rivo

@@ -1,0 +1,91 @@
+// What the window tells assistive technology, read through Qt's
+// accessibility interface (what the AT-SPI bridge hands to screen readers):
+// every panel and label is named by its caption, also after the load step
+// changes it, and the choice buttons by theirs with their chosen state.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QPushButton>
+
+#include "app/control_table.h"
+#include "app/selector_colors.h"
+#include "ui/qt/qt_style.h"
+#include "ui/qt/qt_window.h"
+
+namespace rivo::qt {
+namespace {
+
+QAccessibleInterface* Accessible(QtWindow& window, const ControlId& id) {
+    return QAccessible::queryAccessibleInterface(window.Control(id));
+}
+
+TEST(QtAccessibility, PanelsAndLabelsAreNamedByTheirCaptions) {
+    QtWindow window;
+    int named = 0;
+    for (const ControlSpec& row : ControlTable()) {
+        if (row.kind != ControlKind::Panel && row.kind != ControlKind::Label) continue;
+        SCOPED_TRACE(QtWindow::ObjectName(row.id).toStdString());
+        QAccessibleInterface* a = Accessible(window, row.id);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), CaptionText(row.caption));
+        if (!row.caption.empty()) ++named;
+    }
+    EXPECT_EQ(named, 13);
+    // The current settings, as the load step shows them, are read out.
+    window.SetCaption({u"SSPanel7", kNoIndex}, u"通常");
+    window.SetCaption({u"SSPanel8", kNoIndex}, u"8%");
+    EXPECT_EQ(Accessible(window, {u"SSPanel7", kNoIndex})->text(QAccessible::Name),
+              QStringLiteral("通常"));
+    EXPECT_EQ(Accessible(window, {u"SSPanel8", kNoIndex})->text(QAccessible::Name),
+              QStringLiteral("8%"));
+}
+
+TEST(QtAccessibility, ChoiceButtonsGiveTheirCaptionAndChosenState) {
+    QtWindow window;
+    const ControlId yes{u"SSCommand2", 1};
+    const ControlId no{u"SSCommand2", 0};
+    for (const ControlId& id :
+         {yes, no, ControlId{u"SSCommand3", 1}, ControlId{u"SSCommand3", 0}}) {
+        QAccessibleInterface* a = Accessible(window, id);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::Button);
+        EXPECT_EQ(a->text(QAccessible::Name),
+                  id.index == 1 ? QStringLiteral("する") : QStringLiteral("しない"));
+        EXPECT_TRUE(a->state().checkable);
+        EXPECT_FALSE(a->state().checked);
+    }
+    // The row's choice as the selector paints it: one chosen, one not.
+    window.SetBackColor(no, kNotChosen);
+    window.SetBackColor(yes, kChosen);
+    EXPECT_TRUE(Accessible(window, yes)->state().checked);
+    EXPECT_FALSE(Accessible(window, no)->state().checked);
+    window.SetBackColor(yes, kNotChosen);
+    window.SetBackColor(no, kChosen);
+    EXPECT_FALSE(Accessible(window, yes)->state().checked);
+    EXPECT_TRUE(Accessible(window, no)->state().checked);
+
+    // The exit and execute buttons are plain buttons named by their captions.
+    for (const auto& [name, caption] :
+         {std::pair{u"SSCommand5", "終了"}, std::pair{u"SSCommand4", "実行"}}) {
+        QAccessibleInterface* a = Accessible(window, {name, kNoIndex});
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(caption));
+        EXPECT_FALSE(a->state().checkable);
+    }
+}
+
+// Pressing a choice button through its accessible action is a user click.
+TEST(QtAccessibility, ChoiceButtonsPressThroughTheirAction) {
+    QtWindow window;
+    std::vector<ControlId> clicked;
+    window.SetHandlers({[&clicked](const ControlId& id) { clicked.push_back(id); }, {}});
+    QAccessibleActionInterface* action = Accessible(window, {u"SSCommand3", 0})->actionInterface();
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    action->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(clicked.size(), 1U);
+    EXPECT_EQ(clicked.front(), (ControlId{u"SSCommand3", 0}));
+}
+
+}  // namespace
+}  // namespace rivo::qt
