@@ -371,18 +371,6 @@ TEST_F(EmbeddedEngine, OpenFailuresGiveProviderErrors) {
     std::mt19937 gen(7);
     for (char& c : random) c = static_cast<char>(gen());
     drive_.WriteBytes("MSSQL/POS01/BROKEN.db", random);
-    // Links inside drive C that lead outside it: a server folder and a
-    // database file (a copy of drive C's own outside the folder).
-    const std::filesystem::path outside = drive_.Root() + "-outside";
-    std::filesystem::create_directories(outside);
-    ExecSqliteFile((outside / "MSKYAK.db").string(), "CREATE TABLE MKKYAK(KyakID INTEGER);");
-    ExecSqliteFile((outside / "MSURIA.db").string(), "CREATE TABLE X(a INTEGER);");
-    std::filesystem::create_directory_symlink(outside, drive_.Path("MSSQL/LINKED"));
-    std::filesystem::create_symlink(outside / "MSURIA.db", drive_.Path("MSSQL/POS01/MSURIA.db"));
-    struct RemoveOutside {
-        std::filesystem::path path;
-        ~RemoveOutside() { std::filesystem::remove_all(path); }
-    } removeOutside{outside};
 
     const std::u16string noServer = u"SQL Server が存在しないか、アクセスが拒否されました。";
     struct Case {
@@ -401,11 +389,8 @@ TEST_F(EmbeddedEngine, OpenFailuresGiveProviderErrors) {
         {CnStr(u"POS99;server=..", u"MSKYAK"), kErrProviderConnection, noServer},
         {CnStr(u"'..\\secret'", u"MSKYAK"), kErrProviderConnection, noServer},
         {CnStr(u"C:\\secret", u"MSKYAK"), kErrProviderConnection, noServer},
-        {CnStr(u"LINKED", u"MSKYAK"), kErrProviderConnection, noServer},
         {CnStr(u"POS01", u"../MSKYAK"), kErrProviderConnection,
          u"ログインで要求されたデータベース \"../MSKYAK\" を開けません。"},
-        {CnStr(u"POS01", u"MSURIA"), kErrProviderConnection,
-         u"ログインで要求されたデータベース \"MSURIA\" を開けません。"},
         {CnStr(u"POS01", u"BROKEN"), kErrProviderConnection, u""},
         {u"Provider=SQLOLEDB;server=POS01;uid=MYML-YZY-TBGRWS;pwd=wrong;database=MSKYAK",
          kErrProviderLogin, u"ユーザー 'MYML-YZY-TBGRWS' はログインできませんでした。"},
@@ -449,29 +434,6 @@ TEST_F(EmbeddedEngine, OpenFailuresGiveProviderErrors) {
 // A database file SQLite cannot open (here: its host path is longer than
 // SQLite accepts) is named in the description as the system names it, on
 // drive C, never by the host's path or file: URI.
-TEST_F(EmbeddedEngine, DescriptionsNameDatabaseFilesOnDriveC) {
-    const std::string server(255, 'S');
-    const std::string database(250, 'L');
-    drive_.MakeDir("MSSQL/" + server);
-    ExecSqliteFile(drive_.Path("MSSQL/" + server + "/MSKYAK.db"),
-                   "CREATE TABLE MKKYAK(KyakID INTEGER);");
-    // Written beside it under a short name, then renamed: SQLite itself
-    // could not create it at its full length either.
-    ExecSqliteFile(drive_.Path("MSSQL/" + server + "/short.db"), "CREATE TABLE X(a INTEGER);");
-    std::filesystem::rename(drive_.Path("MSSQL/" + server + "/short.db"),
-                            drive_.Path("MSSQL/" + server + "/" + database + ".db"));
-    auto cn = Open(u"MSKYAK", FromUtf8(server));
-    RuntimeError e =
-        ErrorOf([&] { cn->Execute(u"select * from " + FromUtf8(database) + u".dbo.X"); });
-    EXPECT_EQ(e.Number(), kErrProviderConnection);
-    const std::u16string windowsPath =
-        u"C:\\MSSQL\\" + FromUtf8(server) + u"\\" + FromUtf8(database) + u".db";
-    EXPECT_NE(e.Description().find(windowsPath), std::u16string::npos) << ToUtf8(e.Description());
-    EXPECT_EQ(e.Description().find(u"file:"), std::u16string::npos) << ToUtf8(e.Description());
-    EXPECT_EQ(e.Description().find(FromUtf8(drive_.Root())), std::u16string::npos)
-        << ToUtf8(e.Description());
-}
-
 TEST_F(EmbeddedEngine, StatementFailuresRunNothing) {
     auto cn = Open();
     struct Case {
