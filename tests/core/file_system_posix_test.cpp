@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "support/drive_c.h"
+#include "support/error_number.h"
 #include "support/scoped_env.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -18,14 +18,7 @@ namespace fs = std::filesystem;
 
 using test::ScopedEnv;
 
-int ErrorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using test::ErrorNumberOf;
 
 TEST(DriveCRoot, FollowsRivoDriveCThenWinePrefixThenHome) {
     {

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -16,6 +15,7 @@
 #include "platform/wide.h"
 #include "support/drive_c.h"
 #include "support/env.h"
+#include "support/error_number.h"
 #include "util/cp932.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -25,14 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int ErrorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using test::ErrorNumberOf;
 
 // The profile function with code page 932 texts given as UTF-8.
 std::string Profile(const char* section, const char* key, const char* file, uint32_t size = 256) {

@@ -1,6 +1,7 @@
 // Len_Byte, Null_Str, Split_Str and Trim_Null.
 #include <gtest/gtest.h>
 
+#include "support/error_number.h"
 #include "util/runtime_error.h"
 #include "util/string_helpers.h"
 #include "util/text.h"
@@ -8,14 +9,7 @@
 namespace rivo {
 namespace {
 
-int ErrorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using test::ErrorNumberOf;
 
 TEST(LenByte, CountsCodePage932Bytes) {
     struct Case {
