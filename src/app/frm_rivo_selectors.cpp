@@ -11,8 +11,8 @@ namespace rivo {
 
 namespace {
 
-constexpr Color kChosen = RGB(156, 207, 255);
-constexpr Color kNotChosen = RGB(206, 255, 206);
+constexpr Color kChosen = Rgb(156, 207, 255);
+constexpr Color kNotChosen = Rgb(206, 255, 206);
 
 }  // namespace
 

@@ -93,7 +93,7 @@ TEST_F(Startup, NormalStartShowsTheStoreAndLeavesBothChoicesOpen) {
     EXPECT_EQ(form->State({u"Label1", 2}).caption,
               u"注意）軽減税率の対象商品は、「店販登録」で軽減税率\r\n"
               u"　　　対象区分の変更を忘れずに行って下さい！");
-    EXPECT_EQ((view.backColors[ControlId{u"Label5", kNoIndex}]), RGB(0, 134, 189));
+    EXPECT_EQ((view.backColors[ControlId{u"Label5", kNoIndex}]), Rgb(0, 134, 189));
 
     // Closing the window through the window system closes the connection.
     EXPECT_TRUE(form->RunUnload());
