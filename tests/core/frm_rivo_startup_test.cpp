@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "config/globals.h"
+#include "platform/error_output.h"
+#include "support/stderr_text.h"
 #include "support/window_fixture.h"
 #include "tax/tax_globals.h"
 #include "util/text.h"
@@ -163,7 +165,8 @@ TEST_F(Startup, UnopenedConnectionIsReportedAsARuntimeErrorAndEndsWithStatusOne)
     EXPECT_EQ(Load(), kExitRuntimeError);
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(err, Messages()[0] + "\n");
+    EXPECT_EQ(test::WithoutCr(err),
+              test::WithoutCr(platform::ErrorReportBytes(shell.messages[0].text)));
     EXPECT_EQ(shell.messages[0].text.rfind(u"実行時エラー '", 0), 0u) << Messages()[0];
     EXPECT_EQ(shell.messages[0].title, u"軽減税率使用区分変更");
     EXPECT_EQ(form->HonbuFlg, kFalse);
