@@ -171,7 +171,6 @@ void Win32Window::ApplyDrawingOrder() {
 void Win32Window::Show() {
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
-    SetForegroundWindow(hwnd);
     if (HWND first = NextInFocusOrder(nullptr, false)) SetFocus(first);
 }
 
