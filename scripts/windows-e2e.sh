@@ -5,7 +5,9 @@
 #      exit status 0, the store row as the Linux build leaves it after the
 #      same run, and the statement trace byte for byte the Linux build's;
 #   2. a second instance while the first runs: status 3, no window;
-#   3. no installation on drive C: the message, then status 3.
+#   3. no installation on drive C: the message, then status 3;
+#   4. a run-time error (no store master): the report in a message box and
+#      on standard error in code page 932 with one CR LF per line, status 1.
 # Screenshots go to build-windows/screenshots (with --docs also to docs/).
 # Needs build-windows/rivo-demo.exe (./scripts/build-windows.sh) and builds
 # the Linux program into build/ when it is missing.
@@ -178,3 +180,20 @@ answer_box "$box"  # コルヴェルが見つかりません 終了します
 wait_end "$pid"
 [ "$status" = 3 ] || fail "without an installation the status was $status, not 3"
 echo "windows-e2e: no installation: message, status 3"
+
+# --- 4. A run-time error ------------------------------------------------------
+install_store
+sqlite3 "$drive/MSSQL/POS01/MSTORI.db" 'DROP TABLE MTMISE'
+rivo_wine wine "$exe" >"$work/error.out" 2>"$work/error.err" &
+pid=$!
+pids+=("$pid")
+box=$(wait_window)
+shot "$box" runtime-error-windows
+answer_box "$box"
+wait_end "$pid"
+[ "$status" = 1 ] || fail "after a run-time error the status was $status, not 1"
+printf '%s\r\n\r\n%s\r\n' "実行時エラー '-2147217865 (80040e37)':" \
+    "オブジェクト名 'MSTORI.dbo.MTMISE' が無効です。" | iconv -f UTF-8 -t CP932 >"$work/error.expected"
+cmp "$work/error.expected" "$work/error.err" ||
+    { od -c "$work/error.err" | head >&2; fail "the error report on standard error is not the expected bytes"; }
+echo "windows-e2e: run-time error: message, the report on standard error in code page 932 with CR LF, status 1"
