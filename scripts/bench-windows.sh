@@ -19,7 +19,7 @@ cmake --build build-windows/test -j2 --target bench_win32_bare_window bench_win3
 
 drive=$WINEPREFIX/drive_c
 work=$(mktemp -d)
-trap 'rm -rf "$work" "$drive/TRVAH" "$drive/TAWIN" "$drive/MSSQL"; kill "${rivo_xvfb_pid:-0}" 2>/dev/null || true' EXIT
+trap 'rm -rf "$work" "$drive/TRVAH" "$drive/TAWIN" "$drive/MSSQL"; if [ -n "${rivo_xvfb_pid:-}" ]; then kill "$rivo_xvfb_pid" 2>/dev/null || true; fi' EXIT
 rivo_wine wine build-windows/test/make_demo_store.exe "Z:${work//\//\\}\\store" >/dev/null 2>&1
 cp -r "$work/store/TRVAH" "$work/store/TAWIN" "$work/store/MSSQL" "$drive/"
 

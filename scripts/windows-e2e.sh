@@ -32,13 +32,13 @@ shots=build-windows/screenshots
 mkdir -p "$shots"
 work=$(mktemp -d)
 drive=$WINEPREFIX/drive_c
-pids=()
 finish() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    local p
+    for p in $(jobs -p); do kill "$p" 2>/dev/null || true; done
     rm -rf "$work"
     rm -rf "$drive/TRVAH" "$drive/TAWIN" "$drive/MSSQL"
 }
-trap 'finish; kill "${rivo_xvfb_pid:-0}" 2>/dev/null || true' EXIT
+trap 'finish; if [ -n "${rivo_xvfb_pid:-}" ]; then kill "$rivo_xvfb_pid" 2>/dev/null || true; fi' EXIT
 
 fail() {
     echo "windows-e2e: $*" >&2
@@ -132,7 +132,6 @@ build/make_demo_store "$work/linux/drive_c"
 RIVO_DRIVE_C="$work/linux/drive_c" RIVO_SQL_TRACE="$work/linux.trace" \
     RIVO_LOCK_FILE="$work/lock/rivo.lock" build/rivo >"$work/linux.out" 2>&1 &
 pid=$!
-pids+=("$pid")
 drive_change
 wait_end "$pid"
 [ "$status" = 0 ] || fail "the Linux run ended with status $status, not 0"
@@ -142,7 +141,6 @@ install_store
 wtrace="Z:${work//\//\\}\\windows.trace"
 rivo_wine env RIVO_SQL_TRACE="$wtrace" wine "$exe" >"$work/win.out" 2>&1 &
 pid=$!
-pids+=("$pid")
 drive_change shoot
 wait_end "$pid"
 [ "$status" = 0 ] || fail "rivo-demo.exe ended with status $status, not 0"
@@ -158,7 +156,6 @@ echo "windows-e2e: change: status 0, store row $windows_row, trace equal to Linu
 install_store
 rivo_wine wine "$exe" >/dev/null 2>&1 &
 first=$!
-pids+=("$first")
 w=$(wait_window)
 status=0
 rivo_wine wine "$exe" >/dev/null 2>&1 || status=$?
@@ -173,7 +170,6 @@ echo "windows-e2e: second instance: status 3; the first ended by 終了 with sta
 rm -rf "$drive/TRVAH" "$drive/TAWIN" "$drive/MSSQL"
 rivo_wine wine "$exe" >/dev/null 2>&1 &
 pid=$!
-pids+=("$pid")
 box=$(wait_window)
 shot "$box" not-installed-windows
 answer_box "$box"  # コルヴェルが見つかりません 終了します
@@ -186,7 +182,6 @@ install_store
 sqlite3 "$drive/MSSQL/POS01/MSTORI.db" 'DROP TABLE MTMISE'
 rivo_wine wine "$exe" >"$work/error.out" 2>"$work/error.err" &
 pid=$!
-pids+=("$pid")
 box=$(wait_window)
 shot "$box" runtime-error-windows
 answer_box "$box"
