@@ -113,19 +113,15 @@ LRESULT CALLBACK Wnd::RouteMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return self->OnMessage(msg, wp, lp);
 }
 
-// --- Label -------------------------------------------------------------------
+// --- PaintedWnd ----------------------------------------------------------------
 
-void Label::Create(const ControlArgs& args) {
-    CreateOwn(L"RivoLabel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, args);
-}
-
-void Label::SetColors(COLORREF fore, COLORREF back) {
+void PaintedWnd::SetColors(COLORREF fore, COLORREF back) {
     fore_ = fore;
     back_ = back;
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-LRESULT Label::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT PaintedWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_ERASEBKGND:
             return 1;
@@ -143,16 +139,13 @@ LRESULT Label::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
-            RECT rect;
-            GetClientRect(hwnd, &rect);
-            Fill(dc, rect, back_);
+            RECT client;
+            GetClientRect(hwnd, &client);
+            Fill(dc, client, back_);
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, fore_);
             HGDIOBJ old = font_ ? SelectObject(dc, font_) : nullptr;
-            const std::wstring text = WindowText(hwnd);
-            const UINT format =
-                centred_ ? DT_CENTER | DT_VCENTER | DT_SINGLELINE : DT_LEFT | DT_TOP | DT_WORDBREAK;
-            DrawTextW(dc, text.c_str(), -1, &rect, format | DT_NOPREFIX);
+            Paint(dc, client);
             if (old) SelectObject(dc, old);
             EndPaint(hwnd, &ps);
             return 0;
@@ -162,16 +155,23 @@ LRESULT Label::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
+// --- Label -------------------------------------------------------------------
+
+void Label::Create(const ControlArgs& args) {
+    CreateOwn(L"RivoLabel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, args);
+}
+
+void Label::Paint(HDC dc, RECT client) {
+    const std::wstring text = WindowText(hwnd);
+    const UINT format =
+        centred_ ? DT_CENTER | DT_VCENTER | DT_SINGLELINE : DT_LEFT | DT_TOP | DT_WORDBREAK;
+    DrawTextW(dc, text.c_str(), -1, &client, format | DT_NOPREFIX);
+}
+
 // --- Panel -------------------------------------------------------------------
 
 void Panel::Create(const ControlArgs& args) {
     CreateOwn(L"RivoPanel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, args);
-}
-
-void Panel::SetColors(COLORREF fore, COLORREF back) {
-    fore_ = fore;
-    back_ = back;
-    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 LRESULT Panel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -181,38 +181,15 @@ LRESULT Panel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_SETFONT:
-            font_ = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(font_);
-        case WM_SETTEXT: {
-            const LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return result;
-        }
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            RECT rect;
-            GetClientRect(hwnd, &rect);
-            Fill(dc, rect, back_);
-            DrawEdge(dc, &rect, EDGE_RAISED, BF_RECT);
-            SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, fore_);
-            HGDIOBJ old = font_ ? SelectObject(dc, font_) : nullptr;
-            InflateRect(&rect, -2, -2);
-            DrawCentredText(dc, rect, WindowText(hwnd));
-            if (old) SelectObject(dc, old);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
         default:
-            return Wnd::OnMessage(msg, wp, lp);
+            return PaintedWnd::OnMessage(msg, wp, lp);
     }
+}
+
+void Panel::Paint(HDC dc, RECT client) {
+    DrawEdge(dc, &client, EDGE_RAISED, BF_RECT);
+    InflateRect(&client, -2, -2);
+    DrawCentredText(dc, client, WindowText(hwnd));
 }
 
 // --- ColorButton -------------------------------------------------------------

@@ -54,42 +54,50 @@ class Wnd {
     static LRESULT CALLBACK RouteMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 };
 
-// A caption drawn on a filled rectangle; never takes the focus.
-class Label : public Wnd {
+// A window of the program's own class that paints its caption itself on its
+// back colour, in its fore colour and font (labels and panels).
+class PaintedWnd : public Wnd {
   public:
-    void Create(const ControlArgs& args);
     void SetColors(COLORREF fore, COLORREF back);
-    // Centred on one line (the title strip) instead of from the top left,
-    // wrapped.
-    void SetCentred(bool centred) { centred_ = centred; }
     COLORREF BackColor() const { return back_; }
     COLORREF ForeColor() const { return fore_; }
 
   protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    // Paints the whole client area; the back colour is filled already and
+    // the font, fore colour and transparent text background are selected.
+    virtual void Paint(HDC dc, RECT client) = 0;
 
   private:
     COLORREF fore_ = 0;
     COLORREF back_ = 0;
+};
+
+// A caption drawn on a filled rectangle; never takes the focus.
+class Label : public PaintedWnd {
+  public:
+    void Create(const ControlArgs& args);
+    // Centred on one line (the title strip) instead of from the top left,
+    // wrapped.
+    void SetCentred(bool centred) { centred_ = centred; }
+
+  protected:
+    void Paint(HDC dc, RECT client) override;
+
+  private:
     bool centred_ = false;
 };
 
 // A raised three-dimensional frame with its back colour and a centred
 // caption; a container. The notifications of the controls inside it go on
 // to the top-level window, which handles them all.
-class Panel : public Wnd {
+class Panel : public PaintedWnd {
   public:
     void Create(const ControlArgs& args);
-    void SetColors(COLORREF fore, COLORREF back);
-    COLORREF BackColor() const { return back_; }
-    COLORREF ForeColor() const { return fore_; }
 
   protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-
-  private:
-    COLORREF fore_ = 0;
-    COLORREF back_ = 0;
+    void Paint(HDC dc, RECT client) override;
 };
 
 // A push button that paints its back colour: owner-drawn, raised, sunk
