@@ -42,6 +42,7 @@ fi
 echo "build-windows/rivo.exe: $size bytes, imports: $(tr '\n' ' ' <<<"$imports")"
 
 if [ "${1:-}" = --test ]; then
+    source scripts/wine-env.sh
     source scripts/virtual-display.sh
     rivo_virtual_display
     # The tests share the real drive C of the prefix: one at a time.

@@ -18,4 +18,8 @@ rivo_virtual_display() {
         return 1
     fi
     export DISPLAY=":$(head -n1 "$dir/display")"
+    # Wine's desktop process of the prefix may belong to another display (or
+    # to none): ending the prefix's server makes the next Wine program start
+    # afresh on this one.
+    if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
 }

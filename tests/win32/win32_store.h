@@ -17,6 +17,8 @@ inline void InstallDemoStore(const rivo::test::TempDriveC& drive) {
     const fs::path built = fs::u8path(rivo::test::MakeTempFolder("rivo-demo"));
     demo::MakeDemoStore(built);
     for (const char* folder : {"TRVAH", "TAWIN", "MSSQL"}) {
+        // What an interrupted earlier run may have left there goes first.
+        fs::remove_all(fs::u8path(drive.Path(folder)));
         fs::copy(built / folder, fs::u8path(drive.Path(folder)), fs::copy_options::recursive);
     }
     fs::remove_all(built);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+
 #include "app/frm_rivo.h"
 #include "support/drive_c.h"
 #include "support/sqlite_file.h"
@@ -70,6 +72,43 @@ class Win32WindowClicks : public ::testing::Test {
         ReleaseDC(h, dc);
         return c;
     }
+    // How many pixels inside the control's bevel have `color` (copied at
+    // once into a bitmap of our own: pixel by pixel from the screen is slow).
+    int PixelsOf(HWND h, COLORREF color) {
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        RECT r;
+        GetClientRect(h, &r);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = r.right;
+        info.bmiHeader.biHeight = -r.bottom;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HDC screen = GetDC(h);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, r.right, r.bottom, screen, 0, 0, SRCCOPY);
+        GdiFlush();
+        const auto* pixel = static_cast<const uint32_t*>(bits);
+        // 0x00RRGGBB in the bitmap against COLORREF's 0x00BBGGRR.
+        const uint32_t wanted =
+            (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+        // Inside the bevel only: its shadow may be the same grey as the text.
+        int count = 0;
+        for (LONG y = 3; y < r.bottom - 3; ++y) {
+            for (LONG x = 3; x < r.right - 3; ++x) {
+                count += (pixel[y * r.right + x] & 0xFFFFFF) == wanted ? 1 : 0;
+            }
+        }
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(h, screen);
+        return count;
+    }
     std::string StoreRow() {
         return rivo::test::QuerySqliteFile(
             drive_.Path("MSSQL/POS01/MSTORI.db"),
@@ -101,6 +140,13 @@ TEST_F(Win32WindowClicks, LoadedWindowShowsTheStoreAndNoChoice) {
     }
     EXPECT_FALSE(IsWindowEnabled(H(u"SSCommand4")));
     EXPECT_EQ(GetFocus(), H(u"SSCommand5"));
+    // The foot note is painted on the light-cyan backdrop.
+    HWND note = H(u"Label1", 2);
+    RECT r;
+    GetClientRect(note, &r);
+    HDC dc = GetDC(note);
+    EXPECT_EQ(GetPixel(dc, r.right - 2, r.bottom - 2), RGB(192, 255, 255));
+    ReleaseDC(note, dc);
     EXPECT_TRUE(Win32Shell::Messages().empty());
 
     // Centred on the screen by the load step.
@@ -121,12 +167,21 @@ TEST_F(Win32WindowClicks, ButtonsRecordTheChoiceAndBothRowsEnableExecute) {
     EXPECT_EQ(Painted(u"SSCommand3", 0), kInitial);
     EXPECT_FALSE(IsWindowEnabled(H(u"SSCommand4")));
 
+    // The disabled execute button's caption is drawn grey, in the button
+    // text colour once it is usable.
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+    EXPECT_GT(PixelsOf(H(u"SSCommand4"), grey), 0);
+    EXPECT_EQ(PixelsOf(H(u"SSCommand4"), text), 0);
+
     Click(u"SSCommand3", 0);
     EXPECT_EQ(TaxOption.StandardRate10, 0);
     EXPECT_EQ(Painted(u"SSCommand3", 0), kSelected);
     EXPECT_EQ(Painted(u"SSCommand3", 1), kCleared);
     EXPECT_TRUE(Ticked(u"Check1", 0));
     EXPECT_TRUE(IsWindowEnabled(H(u"SSCommand4")));
+    EXPECT_EQ(PixelsOf(H(u"SSCommand4"), grey), 0);
+    EXPECT_GT(PixelsOf(H(u"SSCommand4"), text), 0);
 
     // Changing a row's mind moves the tick and the colour with it.
     Click(u"SSCommand2", 0);
