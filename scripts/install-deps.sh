@@ -34,6 +34,9 @@ fi
 
 missing=()
 for p in "${packages[@]}"; do
+    # Node.js from other sources brings its own npm, which conflicts with
+    # Debian's package of it.
+    if [ "$p" = npm ] && command -v npm >/dev/null; then continue; fi
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$p")
     fi

@@ -25,7 +25,9 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
-inline constexpr Color RGB(uint8_t red, uint8_t green, uint8_t blue) {
+// Named Rgb, not RGB: <windows.h> defines RGB as a macro, and the Windows
+// window includes both.
+inline constexpr Color Rgb(uint8_t red, uint8_t green, uint8_t blue) {
     return Color{false, red, green, blue, SystemColor::WindowBackground};
 }
 

@@ -13,9 +13,9 @@ constexpr Color kWindowBack = Sys(SystemColor::WindowBackground);
 constexpr Color kHighlight = Sys(SystemColor::Highlight);
 constexpr Color kHighlightText = Sys(SystemColor::HighlightText);
 
-constexpr Color kCyan = RGB(192, 255, 255);
-constexpr Color kGreen = RGB(192, 255, 192);
-constexpr Color kWhite = RGB(255, 255, 255);
+constexpr Color kCyan = Rgb(192, 255, 255);
+constexpr Color kGreen = Rgb(192, 255, 192);
+constexpr Color kWhite = Rgb(255, 255, 255);
 
 const FontSpec kButtonFont{u"ＭＳ ゴシック", 18.0, false, false, 128};
 const FontSpec kHintFont{u"ＭＳ ゴシック", 14.25, true, false, 128};
@@ -34,7 +34,7 @@ std::vector<ControlSpec> BuildTable() {
         c.height = 8355;
         c.caption = kAppTitle;
         c.foreColor = kWindowText;
-        c.backColor = RGB(0, 128, 128);
+        c.backColor = Rgb(0, 128, 128);
         c.font = FontSpec{u"ＭＳ ゴシック", 18.0, true, false, 128};
         t.push_back(std::move(c));
     }
@@ -52,7 +52,7 @@ std::vector<ControlSpec> BuildTable() {
         c.height = 675;
         c.caption = kAppTitle;
         c.foreColor = kHighlightText;
-        c.backColor = RGB(0, 0, 255);
+        c.backColor = Rgb(0, 0, 255);
         c.font = FontSpec{u"ＭＳ ゴシック", 27.75, false, true, 128};
         t.push_back(std::move(c));
     }
@@ -67,7 +67,7 @@ std::vector<ControlSpec> BuildTable() {
         c.height = 705;
         c.caption = u"終了";
         c.foreColor = kButtonText;
-        c.backColor = RGB(192, 192, 255);
+        c.backColor = Rgb(192, 192, 255);
         c.font = kButtonFont;
         c.tabIndex = 0;
         t.push_back(std::move(c));
@@ -241,7 +241,7 @@ std::vector<ControlSpec> BuildTable() {
         c.height = 1455;
         c.caption = u"実行";
         c.foreColor = kButtonText;
-        c.backColor = RGB(255, 128, 255);
+        c.backColor = Rgb(255, 128, 255);
         c.font = kButtonFont;
         c.enabled = false;
         c.tabIndex = 1;
@@ -259,7 +259,7 @@ std::vector<ControlSpec> BuildTable() {
         c.caption =
             u"注意）軽減税率の対象商品は、「店販登録」で軽減税率対象区分の変更を忘れずに"
             u"行って下さい！";
-        c.foreColor = RGB(255, 0, 0);
+        c.foreColor = Rgb(255, 0, 0);
         c.backColor = kWindowBack;
         c.font = kHintFont;
         t.push_back(std::move(c));

@@ -2,7 +2,6 @@
 // with its refusals and the shutdown.
 #include "app/frm_rivo.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -13,6 +12,7 @@
 #include "db/connection_control.h"
 #include "db/db_info.h"
 #include "db/db_kinds.h"
+#include "platform/error_output.h"
 #include "tax/tax_globals.h"
 #include "util/text.h"
 
@@ -87,9 +87,7 @@ bool frm_RIVO::RunUnload() {
 
 void frm_RIVO::ReportRuntimeError(const RuntimeError& e) {
     const std::u16string report = RuntimeErrorReport(e);
-    const std::string line = ToUtf8(report) + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    platform::WriteErrorReport(report);
     shell_.MsgBox(report, MsgButtons::OK, MsgIcon::None, kAppTitle);
     if (!unloaded_) {
         // The unload step only releases the connection and never raises.
@@ -186,7 +184,7 @@ void frm_RIVO::Form_Load() {
     SetCaption({u"Label1", 2},
                u"注意）軽減税率の対象商品は、「店販登録」で軽減税率\r\n"
                u"　　　対象区分の変更を忘れずに行って下さい！");
-    SetBackColor({u"Label5", kNoIndex}, RGB(0, 134, 189));
+    SetBackColor({u"Label5", kNoIndex}, Rgb(0, 134, 189));
 
     Get_DbInfo(shell_);
     // A failed open is not looked at here: the headquarters check then

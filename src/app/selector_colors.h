@@ -7,8 +7,8 @@
 
 namespace rivo {
 
-inline constexpr Color kChoiceInitial = RGB(192, 255, 192);  // before the row is chosen
-inline constexpr Color kChosen = RGB(156, 207, 255);
-inline constexpr Color kNotChosen = RGB(206, 255, 206);
+inline constexpr Color kChoiceInitial = Rgb(192, 255, 192);  // before the row is chosen
+inline constexpr Color kChosen = Rgb(156, 207, 255);
+inline constexpr Color kNotChosen = Rgb(206, 255, 206);
 
 }  // namespace rivo

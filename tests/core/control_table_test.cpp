@@ -23,7 +23,7 @@ TEST(ControlTable, WindowAndIdsAreUnique) {
     EXPECT_EQ(w.caption, u"軽減税率使用区分変更");
     EXPECT_EQ(w.width, 11880);
     EXPECT_EQ(w.height, 8355);
-    EXPECT_EQ(w.backColor, RGB(0, 128, 128));
+    EXPECT_EQ(w.backColor, Rgb(0, 128, 128));
     ASSERT_TRUE(w.font.has_value());
     EXPECT_EQ(*w.font, (FontSpec{u"ＭＳ ゴシック", 18.0, true, false, 128}));
 
@@ -43,7 +43,7 @@ TEST(ControlTable, WindowAndIdsAreUnique) {
 TEST(ControlTable, SelectorsStartUnchosenAndExecuteDisabled) {
     for (const char16_t* button : {u"SSCommand2", u"SSCommand3"}) {
         for (int16_t i : {0, 1}) {
-            EXPECT_EQ(Get(button, i).backColor, RGB(192, 255, 192));
+            EXPECT_EQ(Get(button, i).backColor, Rgb(192, 255, 192));
             EXPECT_EQ(Get(button, i).caption, i == 1 ? u"する" : u"しない");
         }
     }

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "db/ado/provider.h"
+#include "platform/error_output.h"
+#include "support/stderr_text.h"
 #include "support/window_fixture.h"
 #include "tax/tax_globals.h"
 
@@ -338,7 +340,8 @@ TEST_F(Execute, FailingStampingStatementLeavesTheDatabaseExactlyAsBefore) {
     const std::string report = Messages()[1];
     EXPECT_EQ(report.rfind("実行時エラー '", 0), 0u) << report;
     EXPECT_NE(report.find("stamp refused"), std::string::npos) << report;
-    EXPECT_EQ(err, report + "\n");
+    EXPECT_EQ(test::WithoutCr(err),
+              test::WithoutCr(platform::ErrorReportBytes(shell.messages[1].text)));
     EXPECT_EQ(shell.messages[1].title, u"軽減税率使用区分変更");
     EXPECT_EQ(form->MainCn, nullptr);
     EXPECT_EQ(shell.unloadCount, 1);

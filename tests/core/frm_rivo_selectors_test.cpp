@@ -11,9 +11,9 @@
 namespace rivo::test {
 namespace {
 
-constexpr Color kInitial = RGB(192, 255, 192);
-constexpr Color kNotChosen = RGB(206, 255, 206);
-constexpr Color kChosen = RGB(156, 207, 255);
+constexpr Color kInitial = Rgb(192, 255, 192);
+constexpr Color kNotChosen = Rgb(206, 255, 206);
+constexpr Color kChosen = Rgb(156, 207, 255);
 
 struct RowControls {
     const char16_t* button;

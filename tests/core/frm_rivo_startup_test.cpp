@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "config/globals.h"
+#include "platform/error_output.h"
+#include "support/stderr_text.h"
 #include "support/window_fixture.h"
 #include "tax/tax_globals.h"
 #include "util/text.h"
@@ -93,7 +95,7 @@ TEST_F(Startup, NormalStartShowsTheStoreAndLeavesBothChoicesOpen) {
     EXPECT_EQ(form->State({u"Label1", 2}).caption,
               u"注意）軽減税率の対象商品は、「店販登録」で軽減税率\r\n"
               u"　　　対象区分の変更を忘れずに行って下さい！");
-    EXPECT_EQ((view.backColors[ControlId{u"Label5", kNoIndex}]), RGB(0, 134, 189));
+    EXPECT_EQ((view.backColors[ControlId{u"Label5", kNoIndex}]), Rgb(0, 134, 189));
 
     // Closing the window through the window system closes the connection.
     EXPECT_TRUE(form->RunUnload());
@@ -163,7 +165,8 @@ TEST_F(Startup, UnopenedConnectionIsReportedAsARuntimeErrorAndEndsWithStatusOne)
     EXPECT_EQ(Load(), kExitRuntimeError);
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(err, Messages()[0] + "\n");
+    EXPECT_EQ(test::WithoutCr(err),
+              test::WithoutCr(platform::ErrorReportBytes(shell.messages[0].text)));
     EXPECT_EQ(shell.messages[0].text.rfind(u"実行時エラー '", 0), 0u) << Messages()[0];
     EXPECT_EQ(shell.messages[0].title, u"軽減税率使用区分変更");
     EXPECT_EQ(form->HonbuFlg, kFalse);

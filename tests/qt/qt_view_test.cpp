@@ -58,7 +58,7 @@ TEST(QtView, SettingsReachTheWidgetsWithoutRaisingClicks) {
     view.SetCaption({u"frm_RIVO", kNoIndex}, u"別の題");
     EXPECT_EQ(window.windowTitle(), QStringLiteral("別の題"));
 
-    view.SetBackColor({u"SSCommand3", 0}, RGB(156, 207, 255));
+    view.SetBackColor({u"SSCommand3", 0}, Rgb(156, 207, 255));
     EXPECT_EQ(window.BackColor({u"SSCommand3", 0}), QColor(156, 207, 255));
 
     view.SetEnabled({u"SSCommand4", kNoIndex}, true);

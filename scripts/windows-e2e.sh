@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# The whole program on Windows, end to end, under Wine on a virtual X server:
+#   1. the change: rivo-demo.exe on a fresh demo store in the prefix's drive
+#      C, driven with xdotool as a user would (する, する, 実行, はい, OK):
+#      exit status 0, the store row as the Linux build leaves it after the
+#      same run, and the statement trace byte for byte the Linux build's;
+#   2. a second instance while the first runs: status 3, no window;
+#   3. no installation on drive C: the message, then status 3;
+#   4. a run-time error (no store master): the report in a message box and
+#      on standard error in code page 932 with one CR LF per line, status 1.
+# Screenshots go to build-windows/screenshots (with --docs also to docs/).
+# Needs build-windows/rivo-demo.exe (./scripts/build-windows.sh) and builds
+# the Linux program into build/ when it is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+docs=
+[ "${1:-}" = --docs ] && docs=1
+
+source scripts/wine-env.sh
+source scripts/virtual-display.sh
+[ -n "${DISPLAY:-}" ] || rivo_virtual_display
+
+if [ ! -x build/rivo ] || [ ! -x build/make_demo_store ]; then
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j2 --target rivo make_demo_store >/dev/null
+fi
+
+title='軽減税率使用区分変更'
+exe=build-windows/rivo-demo.exe
+shots=build-windows/screenshots
+mkdir -p "$shots"
+work=$(mktemp -d)
+drive=$WINEPREFIX/drive_c
+finish() {
+    local p
+    for p in $(jobs -p); do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+    rm -rf "$drive/TRVAH" "$drive/TAWIN" "$drive/MSSQL"
+}
+trap 'finish; if [ -n "${rivo_xvfb_pid:-}" ]; then kill "$rivo_xvfb_pid" 2>/dev/null || true; fi' EXIT
+
+fail() {
+    echo "windows-e2e: $*" >&2
+    exit 1
+}
+
+# The X windows titled as the program's window and boxes, newest last.
+windows() { xdotool search --onlyvisible --name "$title" 2>/dev/null || true; }
+
+# Waits for a window with the title other than those given (the main
+# window, a box that is closing); prints it once it is painted.
+wait_window() {
+    local id
+    for _ in $(seq 300); do
+        for id in $(windows); do
+            if ! grep -qxF "$id" <<<"$(printf '%s\n' "$@")"; then
+                sleep 0.5
+                echo "$id"
+                return
+            fi
+        done
+        sleep 0.1
+    done
+    fail "no new window appeared"
+}
+
+# Clicks at a point of the window's client area (no window manager: the X
+# window is the client area, 96 dpi).
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
+
+# Answers the newest message box with its default button (Enter).
+answer_box() {
+    xdotool mousemove --window "$1" 5 5 key Return
+}
+
+# Saves what the screen shows over a window (message boxes on it included),
+# once everything has had the time to paint.
+shot() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/$2.png"
+    if [ -n "$docs" ]; then cp "$shots/$2.png" "docs/$2.png"; fi
+}
+
+# Waits for a background process of this shell and sets `status` to its
+# exit status.
+wait_end() {
+    local pid=$1
+    for _ in $(seq 300); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+    status=0
+    wait "$pid" || status=$?
+}
+
+# Lays a fresh demo store onto the prefix's drive C. The generator clears
+# the folder it is given, so it builds in a folder of its own first.
+install_store() {
+    rm -rf "$work/store" "$drive/TRVAH" "$drive/TAWIN" "$drive/MSSQL"
+    build/make_demo_store "$work/store"
+    cp -r "$work/store/TRVAH" "$work/store/TAWIN" "$work/store/MSSQL" "$drive/"
+}
+
+store_row() {
+    sqlite3 "$1/MSSQL/POS01/MSTORI.db" 'SELECT * FROM MTMISE WHERE MiseID = 12'
+}
+
+# The change, driven the same way on either program.
+drive_change() {
+    local w box
+    w=$(wait_window)
+    [ "${1:-}" = shoot ] && shot "$w" window-windows
+    click "$w" 385 251  # 軽減税率取扱: する
+    click "$w" 385 341  # 通常税率を１０％に: する
+    click "$w" 730 320  # 実行
+    box=$(wait_window "$w")
+    # The window with the box over it, as the user sees them.
+    [ "${1:-}" = shoot ] && shot "$w" confirm-windows
+    answer_box "$box"   # 変更開始しますか？ はい
+    box=$(wait_window "$w" "$box")
+    [ "${1:-}" = shoot ] && shot "$w" finished-windows
+    answer_box "$box"   # 終了しました OK
+}
+
+# --- 1. The change, on Linux and on Windows -------------------------------
+mkdir -p "$work/linux" "$work/lock"
+build/make_demo_store "$work/linux/drive_c"
+RIVO_DRIVE_C="$work/linux/drive_c" RIVO_SQL_TRACE="$work/linux.trace" \
+    RIVO_LOCK_FILE="$work/lock/rivo.lock" build/rivo >"$work/linux.out" 2>&1 &
+pid=$!
+drive_change
+wait_end "$pid"
+[ "$status" = 0 ] || fail "the Linux run ended with status $status, not 0"
+linux_row=$(store_row "$work/linux/drive_c")
+
+install_store
+wtrace="Z:${work//\//\\}\\windows.trace"
+rivo_wine env RIVO_SQL_TRACE="$wtrace" wine "$exe" >"$work/win.out" 2>&1 &
+pid=$!
+drive_change shoot
+wait_end "$pid"
+[ "$status" = 0 ] || fail "rivo-demo.exe ended with status $status, not 0"
+windows_row=$(store_row "$drive")
+expected='12|2019/10/01|1|10|8|2019/10/01|0|0|2019/10/01|2'
+[ "$windows_row" = "$expected" ] || fail "store row after the run: $windows_row (expected $expected)"
+[ "$windows_row" = "$linux_row" ] || fail "store row differs from Linux's: $windows_row / $linux_row"
+cmp "$work/linux.trace" "$work/windows.trace" ||
+    { diff "$work/linux.trace" "$work/windows.trace" >&2 || true; fail "the statement traces differ"; }
+echo "windows-e2e: change: status 0, store row $windows_row, trace equal to Linux's ($(wc -l <"$work/windows.trace") lines)"
+
+# --- 2. A second instance ---------------------------------------------------
+install_store
+rivo_wine wine "$exe" >/dev/null 2>&1 &
+first=$!
+w=$(wait_window)
+status=0
+rivo_wine wine "$exe" >/dev/null 2>&1 || status=$?
+[ "$status" = 3 ] || fail "the second instance ended with status $status, not 3"
+[ "$(windows | grep -c .)" = 1 ] || fail "the second instance showed a window"
+click "$w" 56 29  # 終了
+wait_end "$first"
+[ "$status" = 0 ] || fail "the first instance ended with status $status after 終了, not 0"
+echo "windows-e2e: second instance: status 3; the first ended by 終了 with status 0"
+
+# --- 3. No installation -------------------------------------------------------
+rm -rf "$drive/TRVAH" "$drive/TAWIN" "$drive/MSSQL"
+rivo_wine wine "$exe" >/dev/null 2>&1 &
+pid=$!
+box=$(wait_window)
+shot "$box" not-installed-windows
+answer_box "$box"  # コルヴェルが見つかりません 終了します
+wait_end "$pid"
+[ "$status" = 3 ] || fail "without an installation the status was $status, not 3"
+echo "windows-e2e: no installation: message, status 3"
+
+# --- 4. A run-time error ------------------------------------------------------
+install_store
+sqlite3 "$drive/MSSQL/POS01/MSTORI.db" 'DROP TABLE MTMISE'
+rivo_wine wine "$exe" >"$work/error.out" 2>"$work/error.err" &
+pid=$!
+box=$(wait_window)
+shot "$box" runtime-error-windows
+answer_box "$box"
+wait_end "$pid"
+[ "$status" = 1 ] || fail "after a run-time error the status was $status, not 1"
+printf '%s\r\n\r\n%s\r\n' "実行時エラー '-2147217865 (80040e37)':" \
+    "オブジェクト名 'MSTORI.dbo.MTMISE' が無効です。" | iconv -f UTF-8 -t CP932 >"$work/error.expected"
+cmp "$work/error.expected" "$work/error.err" ||
+    { od -c "$work/error.err" | head >&2; fail "the error report on standard error is not the expected bytes"; }
+echo "windows-e2e: run-time error: message, the report on standard error in code page 932 with CR LF, status 1"

@@ -1,0 +1,281 @@
+// The control wrappers: creation, the painting of the program's own kinds,
+// the owner-drawn colour button.
+#include "ui/win32/win32_controls.h"
+
+#include <vector>
+
+namespace rivo::win32 {
+
+namespace {
+
+std::wstring WideText(const std::u16string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+void Fill(HDC dc, const RECT& rect, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+// The text of a window as a wide string.
+std::wstring WindowText(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+    const int got = GetWindowTextW(hwnd, buffer.data(), length + 1);
+    return std::wstring(buffer.data(), static_cast<size_t>(got > 0 ? got : 0));
+}
+
+}  // namespace
+
+// --- Wnd ---------------------------------------------------------------------
+
+Wnd::~Wnd() {
+    if (hwnd && IsWindow(hwnd)) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd);
+    }
+}
+
+void Wnd::SetText(const std::u16string& text) {
+    SetWindowTextW(hwnd, WideText(text).c_str());
+}
+
+std::u16string Wnd::Text() const {
+    const std::wstring text = WindowText(hwnd);
+    return std::u16string(text.begin(), text.end());
+}
+
+void Wnd::SetFont(HFONT font) {
+    font_ = font;
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+void Wnd::SetEnabled(bool enabled) {
+    EnableWindow(hwnd, enabled ? TRUE : FALSE);
+}
+
+bool Wnd::IsEnabled() const {
+    return IsWindowEnabled(hwnd) != FALSE;
+}
+
+RECT Wnd::Bounds() const {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+LRESULT Wnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void Wnd::RegisterOwnClass(const wchar_t* className) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), className, &existing)) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = RouteMessage;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = className;
+    RegisterClassExW(&wc);
+}
+
+void Wnd::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, const ControlArgs& args) {
+    RegisterOwnClass(className);
+    const RECT& r = args.rect;
+    CreateWindowExW(exStyle, className, WideText(args.text).c_str(), style, r.left, r.top,
+                    r.right - r.left, r.bottom - r.top, args.parent,
+                    args.parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)) : nullptr,
+                    GetModuleHandleW(nullptr), this);
+}
+
+void Wnd::CreateSystem(const wchar_t* className, DWORD style, const ControlArgs& args) {
+    const RECT& r = args.rect;
+    hwnd = CreateWindowExW(
+        0, className, WideText(args.text).c_str(),
+        style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (args.tabStop ? WS_TABSTOP : 0), r.left,
+        r.top, r.right - r.left, r.bottom - r.top, args.parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+LRESULT CALLBACK Wnd::RouteMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
+        auto* self = static_cast<Wnd*>(create->lpCreateParams);
+        self->hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Wnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    return self->OnMessage(msg, wp, lp);
+}
+
+// --- PaintedWnd ----------------------------------------------------------------
+
+void PaintedWnd::SetColors(COLORREF fore, COLORREF back) {
+    fore_ = fore;
+    back_ = back;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+LRESULT PaintedWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SETFONT:
+            font_ = reinterpret_cast<HFONT>(wp);
+            if (lp) InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(font_);
+        case WM_SETTEXT: {
+            const LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return result;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            RECT client;
+            GetClientRect(hwnd, &client);
+            Fill(dc, client, back_);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, fore_);
+            HGDIOBJ old = font_ ? SelectObject(dc, font_) : nullptr;
+            Paint(dc, client);
+            if (old) SelectObject(dc, old);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        default:
+            return Wnd::OnMessage(msg, wp, lp);
+    }
+}
+
+// --- Label -------------------------------------------------------------------
+
+void Label::Create(const ControlArgs& args) {
+    CreateOwn(L"RivoLabel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, args);
+}
+
+void Label::Paint(HDC dc, RECT client) {
+    const std::wstring text = WindowText(hwnd);
+    const UINT format =
+        centred_ ? DT_CENTER | DT_VCENTER | DT_SINGLELINE : DT_LEFT | DT_TOP | DT_WORDBREAK;
+    DrawTextW(dc, text.c_str(), -1, &client, format | DT_NOPREFIX);
+}
+
+// --- Panel -------------------------------------------------------------------
+
+void Panel::Create(const ControlArgs& args) {
+    CreateOwn(L"RivoPanel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, args);
+}
+
+LRESULT Panel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_COMMAND:
+        case WM_DRAWITEM:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
+        default:
+            return PaintedWnd::OnMessage(msg, wp, lp);
+    }
+}
+
+void Panel::Paint(HDC dc, RECT client) {
+    DrawEdge(dc, &client, EDGE_RAISED, BF_RECT);
+    InflateRect(&client, -2, -2);
+    DrawCentredText(dc, client, WindowText(hwnd));
+}
+
+// --- ColorButton -------------------------------------------------------------
+
+void ColorButton::Create(const ControlArgs& args) {
+    CreateSystem(L"BUTTON", BS_PUSHBUTTON | BS_OWNERDRAW, args);
+}
+
+void ColorButton::SetColors(COLORREF fore, COLORREF back) {
+    fore_ = fore;
+    back_ = back;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void ColorButton::Draw(const DRAWITEMSTRUCT& item) const {
+    HDC dc = item.hDC;
+    RECT rect = item.rcItem;
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+    Fill(dc, rect, back_);
+    DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+
+    RECT text = rect;
+    InflateRect(&text, -2, -2);
+    if (pressed) OffsetRect(&text, 1, 1);
+    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ old = font_ ? SelectObject(dc, font_) : nullptr;
+    const std::wstring caption = WindowText(item.hwndItem);
+    if (disabled) {
+        // Embossed as Windows draws disabled text: a light copy one pixel
+        // down and right, the grey text over it.
+        RECT light = text;
+        OffsetRect(&light, 1, 1);
+        SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+        DrawCentredText(dc, light, caption);
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    } else {
+        SetTextColor(dc, fore_);
+    }
+    DrawCentredText(dc, text, caption);
+    if (old) SelectObject(dc, old);
+
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        RECT focus = rect;
+        InflateRect(&focus, -4, -4);
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+// --- CheckBox ----------------------------------------------------------------
+
+CheckBox::~CheckBox() {
+    if (brush_) DeleteObject(brush_);
+}
+
+void CheckBox::Create(const ControlArgs& args) {
+    CreateSystem(L"BUTTON", BS_AUTOCHECKBOX, args);
+}
+
+void CheckBox::SetChecked(bool checked) {
+    SendMessageW(hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool CheckBox::IsChecked() const {
+    return SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void CheckBox::SetBackColor(COLORREF back) {
+    back_ = back;
+    if (brush_) DeleteObject(brush_);
+    brush_ = CreateSolidBrush(back);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// --- Text --------------------------------------------------------------------
+
+void DrawCentredText(HDC dc, RECT rect, const std::wstring& text) {
+    if (text.empty()) return;
+    constexpr UINT kFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+    RECT measured = rect;
+    DrawTextW(dc, text.c_str(), -1, &measured, kFormat | DT_CALCRECT);
+    const int height = measured.bottom - measured.top;
+    RECT placed = rect;
+    placed.top = rect.top + (rect.bottom - rect.top - height) / 2;
+    placed.bottom = placed.top + height;
+    DrawTextW(dc, text.c_str(), -1, &placed, kFormat);
+}
+
+}  // namespace rivo::win32

@@ -1,0 +1,436 @@
+// Builds the window's controls from the control table and keeps their look
+// in step with what the window's logic sets.
+#include "ui/win32/win32_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/error_output.h"
+#include "platform/shell.h"
+#include "ui/win32/win32_style.h"
+#include "util/runtime_error.h"
+
+namespace rivo::win32 {
+
+namespace {
+
+constexpr int kFirstCommandId = 100;
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+bool Contains(const ControlSpec& outer, const ControlSpec& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top &&
+           outer.left + outer.width >= inner.left + inner.width &&
+           outer.top + outer.height >= inner.top + inner.height;
+}
+
+std::u16string FontKey(const FontSpec& font) {
+    std::u16string key = font.face;
+    key += u'|';
+    for (char c : std::to_string(font.points)) key += static_cast<char16_t>(c);
+    key += font.bold ? u"|b" : u"|-";
+    key += font.italic ? u"|i" : u"|-";
+    return key;
+}
+
+}  // namespace
+
+bool IsSeeThrough(const ControlSpec& row, const Color& back) {
+    return row.kind == ControlKind::Label && back.isSystem &&
+           back.system == SystemColor::WindowBackground;
+}
+
+Win32Window::Win32Window(int dpi) : dpi_(dpi > 0 ? dpi : ScreenDpi()) {
+    Build();
+}
+
+Win32Window::~Win32Window() {
+    // The controls go with the window; the fonts and brush they draw with
+    // only afterwards.
+    if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+    entries_.clear();
+    for (auto& [key, font] : fonts_) DeleteObject(font);
+    if (windowBrush_) DeleteObject(windowBrush_);
+}
+
+void Win32Window::Build() {
+    const std::vector<ControlSpec>& table = ControlTable();
+    const ControlSpec& window = table.front();
+    windowBack_ = window.backColor ? ToColorRef(*window.backColor) : GetSysColor(COLOR_BTNFACE);
+    windowBrush_ = CreateSolidBrush(windowBack_);
+
+    RECT frame{0, 0, TwipsToPixels(window.width, dpi_), TwipsToPixels(window.height, dpi_)};
+    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    ControlArgs args;
+    args.rect = RECT{0, 0, frame.right - frame.left, frame.bottom - frame.top};
+    args.text = window.caption;
+    CreateOwn(L"RivoWindow", kWindowStyle, 0, args);
+    if (window.font) SetFont(FontFor(*window.font));
+    if (window.backColor) backColors_[window.id] = *window.backColor;
+
+    std::map<std::u16string, HWND> containers{{window.id.name, hwnd}};
+    int commandId = kFirstCommandId;
+    for (const ControlSpec& row : table) {
+        if (row.kind == ControlKind::Window) continue;
+        auto container = containers.find(row.container);
+        MakeControl(row, container == containers.end() ? hwnd : container->second, commandId++);
+        if (row.kind == ControlKind::Panel) containers[row.id.name] = entries_.back().wnd->hwnd;
+    }
+    ResolveSeeThroughLabels();
+    ApplyDrawingOrder();
+
+    // The focus order is the table's, whatever the order of creation.
+    std::vector<const Entry*> focusable;
+    for (const Entry& e : entries_) {
+        if (e.spec->tabIndex >= 0) focusable.push_back(&e);
+    }
+    std::stable_sort(focusable.begin(), focusable.end(), [](const Entry* a, const Entry* b) {
+        return a->spec->tabIndex < b->spec->tabIndex;
+    });
+    for (const Entry* e : focusable) focusOrder_.push_back(e->wnd->hwnd);
+}
+
+void Win32Window::MakeControl(const ControlSpec& row, HWND container, int commandId) {
+    ControlArgs args;
+    args.parent = container;
+    const int left = TwipsToPixels(row.left, dpi_);
+    const int top = TwipsToPixels(row.top, dpi_);
+    args.rect = RECT{left, top, left + TwipsToPixels(row.width, dpi_),
+                     top + TwipsToPixels(row.height, dpi_)};
+    args.id = commandId;
+    args.text = row.caption;
+    args.tabStop = row.tabIndex >= 0;
+
+    Entry entry;
+    entry.spec = &row;
+    entry.kind = row.kind;
+    entry.commandId = commandId;
+    switch (row.kind) {
+        case ControlKind::Label: {
+            auto label = std::make_unique<Label>();
+            // The title strip centres its text, clear of the exit button
+            // that covers its left end; other labels read from the top left.
+            label->SetCentred(row.id.name == u"Label5");
+            label->Create(args);
+            entry.wnd = std::move(label);
+            break;
+        }
+        case ControlKind::PushButton: {
+            auto button = std::make_unique<ColorButton>();
+            button->Create(args);
+            entry.wnd = std::move(button);
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto box = std::make_unique<CheckBox>();
+            box->Create(args);
+            box->SetChecked(row.value != 0);
+            entry.wnd = std::move(box);
+            break;
+        }
+        case ControlKind::Panel: {
+            auto panel = std::make_unique<Panel>();
+            panel->Create(args);
+            entry.wnd = std::move(panel);
+            break;
+        }
+        case ControlKind::Window:
+            return;
+    }
+    Wnd& w = *entry.wnd;
+    entries_.push_back(std::move(entry));
+    w.SetFont(row.font ? FontFor(*row.font) : font_);
+    w.SetEnabled(row.enabled);
+    const Color back = row.backColor.value_or(Sys(SystemColor::WindowBackground));
+    SetBackColor(row.id, back);
+}
+
+HFONT Win32Window::FontFor(const FontSpec& font) {
+    const std::u16string key = FontKey(font);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    HFONT made = MakeFont(font, dpi_);
+    fonts_.emplace(key, made);
+    return made;
+}
+
+void Win32Window::ApplyDrawingOrder() {
+    // A later entry of the table is drawn over an earlier one: each goes on
+    // top of its siblings in turn.
+    std::vector<const Entry*> ordered;
+    for (const Entry& e : entries_) ordered.push_back(&e);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Entry* a, const Entry* b) {
+        return a->spec->zOrder < b->spec->zOrder;
+    });
+    for (const Entry* e : ordered) {
+        SetWindowPos(e->wnd->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+void Win32Window::Show() {
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+    if (HWND first = NextInFocusOrder(nullptr, false)) SetFocus(first);
+}
+
+Win32Window::Entry* Win32Window::Find(const ControlId& id) {
+    for (Entry& e : entries_) {
+        if (e.spec->id == id) return &e;
+    }
+    return nullptr;
+}
+
+const Win32Window::Entry* Win32Window::Find(const ControlId& id) const {
+    for (const Entry& e : entries_) {
+        if (e.spec->id == id) return &e;
+    }
+    return nullptr;
+}
+
+Wnd* Win32Window::Control(const ControlId& id) const {
+    const Entry* e = Find(id);
+    return e ? e->wnd.get() : nullptr;
+}
+
+HWND Win32Window::ControlHandle(const ControlId& id) const {
+    if (id.name == kWindowName) return hwnd;
+    const Wnd* w = Control(id);
+    return w ? w->hwnd : nullptr;
+}
+
+std::optional<ControlId> Win32Window::IdOf(HWND handle) const {
+    for (const Entry& e : entries_) {
+        if (e.wnd->hwnd == handle) return e.spec->id;
+    }
+    return std::nullopt;
+}
+
+void Win32Window::SetCaption(const ControlId& id, const std::u16string& caption) {
+    if (id.name == kWindowName) {
+        SetText(caption);
+    } else if (Wnd* w = Control(id)) {
+        w->SetText(caption);
+    }
+}
+
+void Win32Window::SetBackColor(const ControlId& id, const Color& color) {
+    backColors_[id] = color;
+    if (id.name == kWindowName) {
+        windowBack_ = ToColorRef(color);
+        if (windowBrush_) DeleteObject(windowBrush_);
+        windowBrush_ = CreateSolidBrush(windowBack_);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        ResolveSeeThroughLabels();
+        return;
+    }
+    Entry* e = Find(id);
+    if (!e) return;
+    const ControlSpec& row = *e->spec;
+    const COLORREF fore = ToColorRef(row.foreColor.value_or(Sys(SystemColor::WindowText)));
+    const COLORREF back = ToColorRef(color);
+    switch (e->kind) {
+        case ControlKind::Panel:
+            static_cast<Panel*>(e->wnd.get())->SetColors(fore, back);
+            break;
+        case ControlKind::PushButton:
+            static_cast<ColorButton*>(e->wnd.get())
+                ->SetColors(ToColorRef(row.foreColor.value_or(Sys(SystemColor::ButtonText))), back);
+            break;
+        case ControlKind::CheckBox:
+            static_cast<CheckBox*>(e->wnd.get())->SetBackColor(back);
+            break;
+        case ControlKind::Label:
+            if (!IsSeeThrough(row, color)) static_cast<Label*>(e->wnd.get())->SetColors(fore, back);
+            break;
+        case ControlKind::Window:
+            break;
+    }
+    ResolveSeeThroughLabels();
+}
+
+void Win32Window::ResolveSeeThroughLabels() {
+    for (Entry& e : entries_) {
+        if (e.kind != ControlKind::Label) continue;
+        auto back = backColors_.find(e.spec->id);
+        if (back == backColors_.end() || !IsSeeThrough(*e.spec, back->second)) continue;
+        const COLORREF fore = ToColorRef(e.spec->foreColor.value_or(Sys(SystemColor::WindowText)));
+        auto* label = static_cast<Label*>(e.wnd.get());
+        const COLORREF under = UnderlyingColor(*e.spec);
+        if (label->BackColor() != under || label->ForeColor() != fore) {
+            label->SetColors(fore, under);
+        }
+    }
+}
+
+COLORREF Win32Window::UnderlyingColor(const ControlSpec& label) const {
+    std::optional<COLORREF> under;
+    for (const Entry& e : entries_) {
+        if (e.spec == &label) break;
+        if (e.spec->container != label.container || !Contains(*e.spec, label)) continue;
+        auto back = backColors_.find(e.spec->id);
+        if (back == backColors_.end() || IsSeeThrough(*e.spec, back->second)) continue;
+        if (e.spec->zOrder < label.zOrder) under = ToColorRef(back->second);
+    }
+    return under.value_or(BackOf(label.container));
+}
+
+COLORREF Win32Window::BackOf(const std::u16string& containerName) const {
+    if (containerName == kWindowName) return windowBack_;
+    auto back = backColors_.find(ControlId{containerName, kNoIndex});
+    return back == backColors_.end() ? windowBack_ : ToColorRef(back->second);
+}
+
+std::optional<COLORREF> Win32Window::ShownBackColor(const ControlId& id) const {
+    if (id.name == kWindowName) return windowBack_;
+    const Entry* e = Find(id);
+    if (!e) return std::nullopt;
+    switch (e->kind) {
+        case ControlKind::Panel:
+            return static_cast<const Panel*>(e->wnd.get())->BackColor();
+        case ControlKind::PushButton:
+            return static_cast<const ColorButton*>(e->wnd.get())->BackColor();
+        case ControlKind::CheckBox:
+            return static_cast<const CheckBox*>(e->wnd.get())->BackColor();
+        case ControlKind::Label:
+            return static_cast<const Label*>(e->wnd.get())->BackColor();
+        case ControlKind::Window:
+            break;
+    }
+    return std::nullopt;
+}
+
+void Win32Window::SetValue(const ControlId& id, int16_t value) {
+    Entry* e = Find(id);
+    if (e && e->kind == ControlKind::CheckBox) {
+        static_cast<CheckBox*>(e->wnd.get())->SetChecked(value != 0);
+    }
+}
+
+void Win32Window::SetControlEnabled(const ControlId& id, bool enabled) {
+    if (Wnd* w = Control(id)) w->SetEnabled(enabled);
+}
+
+HWND Win32Window::NextInFocusOrder(HWND from, bool backwards) const {
+    const int n = static_cast<int>(focusOrder_.size());
+    if (n == 0) return nullptr;
+    auto at = std::find(focusOrder_.begin(), focusOrder_.end(), from);
+    int i =
+        at == focusOrder_.end() ? (backwards ? n : -1) : static_cast<int>(at - focusOrder_.begin());
+    for (int step = 0; step < n; ++step) {
+        i = (i + (backwards ? n - 1 : 1)) % n;
+        HWND candidate = focusOrder_[static_cast<size_t>(i)];
+        const bool visible = (GetWindowLongW(candidate, GWL_STYLE) & WS_VISIBLE) != 0;
+        if (visible && IsWindowEnabled(candidate)) return candidate;
+    }
+    return nullptr;
+}
+
+bool Win32Window::PreTranslate(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
+    if (msg.hwnd != hwnd && !IsChild(hwnd, msg.hwnd)) return false;
+    const bool backwards = GetKeyState(VK_SHIFT) < 0;
+    if (HWND next = NextInFocusOrder(GetFocus(), backwards)) SetFocus(next);
+    return true;
+}
+
+void Win32Window::MarkUnloaded() {
+    unloaded_ = true;
+    ShowWindow(hwnd, SW_HIDE);
+}
+
+LRESULT Win32Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_COMMAND:
+            if (HIWORD(wp) == BN_CLICKED && lp != 0) {
+                if (auto id = IdOf(reinterpret_cast<HWND>(lp))) {
+                    const ControlId clicked = *id;
+                    Dispatch([this, clicked] {
+                        if (handlers_.click) handlers_.click(clicked);
+                    });
+                }
+            }
+            return 0;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+            for (const Entry& e : entries_) {
+                if (e.kind == ControlKind::PushButton && e.wnd->hwnd == item->hwndItem) {
+                    static_cast<const ColorButton*>(e.wnd.get())->Draw(*item);
+                    return TRUE;
+                }
+            }
+            return FALSE;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            for (const Entry& e : entries_) {
+                if (e.kind == ControlKind::CheckBox && e.wnd->hwnd == reinterpret_cast<HWND>(lp)) {
+                    const auto* box = static_cast<const CheckBox*>(e.wnd.get());
+                    SetBkColor(reinterpret_cast<HDC>(wp), box->BackColor());
+                    return reinterpret_cast<LRESULT>(box->BackBrush());
+                }
+            }
+            return Wnd::OnMessage(msg, wp, lp);
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            FillRect(reinterpret_cast<HDC>(wp), &client, windowBrush_);
+            return 1;
+        }
+        case WM_ACTIVATE:
+            // As a dialog does: the control that had the focus gets it back
+            // when the window is active again (after a message box).
+            if (LOWORD(wp) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(hwnd, focus)) savedFocus_ = focus;
+            } else {
+                HWND focus = savedFocus_ && IsWindowEnabled(savedFocus_)
+                                 ? savedFocus_
+                                 : NextInFocusOrder(nullptr, false);
+                if (focus) SetFocus(focus);
+            }
+            return 0;
+        case WM_CLOSE: {
+            if (!unloaded_) {
+                // While the change is being written the window is disabled:
+                // closing it then would close the connection in the middle of
+                // the transaction.
+                if (!IsWindowEnabled(hwnd)) return 0;
+                bool unload = true;
+                Dispatch([this, &unload] {
+                    if (handlers_.close) unload = handlers_.close();
+                });
+                if (!unload) return 0;
+                unloaded_ = true;
+            }
+            DestroyWindow(hwnd);
+            return 0;
+        }
+        case WM_DESTROY:
+            if (quitOnDestroy_) PostQuitMessage(0);
+            return 0;
+        default:
+            return Wnd::OnMessage(msg, wp, lp);
+    }
+}
+
+void Win32Window::Dispatch(const std::function<void()>& handler) {
+    // Nothing may cross the window procedure back into the system: the
+    // window's logic reports its own run-time errors, so anything arriving
+    // here is a fault of the program.
+    try {
+        handler();
+    } catch (const ProcessExit& exit) {
+        endedWith_ = exit.status;
+        MarkUnloaded();
+    } catch (const RuntimeError& e) {
+        platform::WriteErrorReport(u"rivo: unhandled " + RuntimeErrorReport(e));
+        std::_Exit(kExitRuntimeError);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rivo: internal error: %s\n", e.what());
+        std::fflush(nullptr);
+        std::_Exit(kExitRuntimeError);
+    }
+}
+
+}  // namespace rivo::win32
