@@ -129,8 +129,10 @@ drive_change() {
 # --- 1. The change, on Linux and on Windows -------------------------------
 mkdir -p "$work/linux" "$work/lock"
 build/make_demo_store "$work/linux/drive_c"
+# On the virtual X server, whatever platform the caller chose for Qt (the
+# test run exports the offscreen one).
 RIVO_DRIVE_C="$work/linux/drive_c" RIVO_SQL_TRACE="$work/linux.trace" \
-    RIVO_LOCK_FILE="$work/lock/rivo.lock" build/rivo >"$work/linux.out" 2>&1 &
+    RIVO_LOCK_FILE="$work/lock/rivo.lock" QT_QPA_PLATFORM=xcb build/rivo >"$work/linux.out" 2>&1 &
 pid=$!
 drive_change
 wait_end "$pid"
