@@ -171,7 +171,7 @@ const ChildScenario kReportFrame("report-frame", [](QApplication& app) {
     // standard error instead, so that the test fails with it.
     for (int i = 0; i < 4; ++i) QtShell::SetNextAnswer(MsgAnswer::OK);
     return RunProgram(app, [](QtWindow& window) {
-        for (const QtShownMessage& message : QtShell::Messages()) {
+        for (const ShownMessage& message : QtShell::Messages()) {
             std::fprintf(stderr, "message box: %s\n", ToUtf8(message.text).c_str());
         }
         QElapsedTimer waited;

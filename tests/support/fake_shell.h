@@ -8,16 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/answered_shell.h"
 #include "platform/shell.h"
 
 namespace rivo::test {
-
-struct ShownMessage {
-    std::u16string text;
-    MsgButtons buttons;
-    MsgIcon icon;
-    std::u16string title;
-};
 
 class FakeShell : public Shell {
   public:

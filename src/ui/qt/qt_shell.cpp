@@ -15,44 +15,9 @@
 
 namespace rivo::qt {
 
-namespace {
-
-std::deque<MsgAnswer>& NextAnswers() {
-    static std::deque<MsgAnswer> answers;
-    return answers;
-}
-
-std::vector<QtShownMessage>& Recorded() {
-    static std::vector<QtShownMessage> messages;
-    return messages;
-}
-
-}  // namespace
-
-void QtShell::SetNextAnswer(MsgAnswer answer) {
-    NextAnswers().push_back(answer);
-}
-
-void QtShell::ClearNextAnswers() {
-    NextAnswers().clear();
-}
-
-const std::vector<QtShownMessage>& QtShell::Messages() {
-    return Recorded();
-}
-
-void QtShell::ClearMessages() {
-    Recorded().clear();
-}
-
 MsgAnswer QtShell::MsgBox(const std::u16string& text, MsgButtons buttons, MsgIcon icon,
                           const std::u16string& title) {
-    Recorded().push_back({text, buttons, icon, title});
-    if (!NextAnswers().empty()) {
-        MsgAnswer answer = NextAnswers().front();
-        NextAnswers().pop_front();
-        return answer;
-    }
+    if (auto answer = RecordMessage(text, buttons, icon, title)) return *answer;
 
     QWidget* parent = window_ && window_->isVisible() ? window_ : nullptr;
     QMessageBox box(parent);

@@ -3,43 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 
 #include "platform/single_instance.h"
 #include "ui/win32/win32_style.h"
 #include "ui/win32/win32_window.h"
 
 namespace rivo::win32 {
-
-namespace {
-
-std::deque<MsgAnswer>& NextAnswers() {
-    static std::deque<MsgAnswer> answers;
-    return answers;
-}
-
-std::vector<Win32ShownMessage>& Recorded() {
-    static std::vector<Win32ShownMessage> messages;
-    return messages;
-}
-
-}  // namespace
-
-void Win32Shell::SetNextAnswer(MsgAnswer answer) {
-    NextAnswers().push_back(answer);
-}
-
-void Win32Shell::ClearNextAnswers() {
-    NextAnswers().clear();
-}
-
-const std::vector<Win32ShownMessage>& Win32Shell::Messages() {
-    return Recorded();
-}
-
-void Win32Shell::ClearMessages() {
-    Recorded().clear();
-}
 
 UINT Win32Shell::BoxStyle(MsgButtons buttons, MsgIcon icon) {
     UINT style = buttons == MsgButtons::YesNo ? MB_YESNO | MB_DEFBUTTON1 : MB_OK;
@@ -49,12 +18,7 @@ UINT Win32Shell::BoxStyle(MsgButtons buttons, MsgIcon icon) {
 
 MsgAnswer Win32Shell::MsgBox(const std::u16string& text, MsgButtons buttons, MsgIcon icon,
                              const std::u16string& title) {
-    Recorded().push_back({text, buttons, icon, title});
-    if (!NextAnswers().empty()) {
-        MsgAnswer answer = NextAnswers().front();
-        NextAnswers().pop_front();
-        return answer;
-    }
+    if (auto answer = RecordMessage(text, buttons, icon, title)) return *answer;
     // Owned by the window while it is on the screen, so the box is modal to
     // it; during the load step the window is not shown yet and the box
     // stands alone, on top.

@@ -1,10 +1,7 @@
 // The shell port on Win32: modal message boxes (MessageBoxW, its button
 // captions in the system's language), one pass of the message loop, the
 // previous-instance test, unloading the window and ending the process.
-//
-// Message boxes can be answered in advance: SetNextAnswer queues an answer
-// that the next box takes without being shown (tests drive the real window
-// this way). Every box asked for is recorded, shown or not.
+// Message boxes can be answered in advance and are recorded (AnsweredShell).
 #pragma once
 
 #include <windows.h>
@@ -12,20 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell.h"
+#include "app/answered_shell.h"
 
 namespace rivo::win32 {
 
 class Win32Window;
 
-struct Win32ShownMessage {
-    std::u16string text;
-    MsgButtons buttons;
-    MsgIcon icon;
-    std::u16string title;
-};
-
-class Win32Shell : public Shell {
+class Win32Shell : public AnsweredShell {
   public:
     // `window` owns the message boxes and is what UnloadWindow removes.
     explicit Win32Shell(Win32Window* window) : window_(window) {}
@@ -39,13 +29,6 @@ class Win32Shell : public Shell {
 
     // The MessageBoxW style of a message: its buttons and icon.
     static UINT BoxStyle(MsgButtons buttons, MsgIcon icon);
-
-    // The next message box gets `answer` without being shown.
-    static void SetNextAnswer(MsgAnswer answer);
-    static void ClearNextAnswers();
-    // Every message box asked for since the start (or the last clear).
-    static const std::vector<Win32ShownMessage>& Messages();
-    static void ClearMessages();
 
   private:
     Win32Window* window_;
