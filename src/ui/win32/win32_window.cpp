@@ -83,10 +83,10 @@ void Win32Window::Build() {
     // The focus order is the table's, whatever the order of creation.
     std::vector<const Entry*> focusable;
     for (const Entry& e : entries_) {
-        if (e.spec->tabIndex >= 0) focusable.push_back(&e);
+        if (e.control->tabIndex >= 0) focusable.push_back(&e);
     }
     std::stable_sort(focusable.begin(), focusable.end(), [](const Entry* a, const Entry* b) {
-        return a->spec->tabIndex < b->spec->tabIndex;
+        return a->control->tabIndex < b->control->tabIndex;
     });
     for (const Entry* e : focusable) focusOrder_.push_back(e->wnd->hwnd);
 }
@@ -103,7 +103,7 @@ void Win32Window::MakeControl(const ControlSpec& row, HWND container, int comman
     args.tabStop = row.tabIndex >= 0;
 
     Entry entry;
-    entry.spec = &row;
+    entry.control = &row;
     entry.kind = row.kind;
     entry.commandId = commandId;
     switch (row.kind) {
@@ -161,7 +161,7 @@ void Win32Window::ApplyDrawingOrder() {
     std::vector<const Entry*> ordered;
     for (const Entry& e : entries_) ordered.push_back(&e);
     std::stable_sort(ordered.begin(), ordered.end(), [](const Entry* a, const Entry* b) {
-        return a->spec->zOrder < b->spec->zOrder;
+        return a->control->zOrder < b->control->zOrder;
     });
     for (const Entry* e : ordered) {
         SetWindowPos(e->wnd->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -176,14 +176,14 @@ void Win32Window::Show() {
 
 Win32Window::Entry* Win32Window::Find(const ControlId& id) {
     for (Entry& e : entries_) {
-        if (e.spec->id == id) return &e;
+        if (e.control->id == id) return &e;
     }
     return nullptr;
 }
 
 const Win32Window::Entry* Win32Window::Find(const ControlId& id) const {
     for (const Entry& e : entries_) {
-        if (e.spec->id == id) return &e;
+        if (e.control->id == id) return &e;
     }
     return nullptr;
 }
@@ -201,7 +201,7 @@ HWND Win32Window::ControlHandle(const ControlId& id) const {
 
 std::optional<ControlId> Win32Window::IdOf(HWND handle) const {
     for (const Entry& e : entries_) {
-        if (e.wnd->hwnd == handle) return e.spec->id;
+        if (e.wnd->hwnd == handle) return e.control->id;
     }
     return std::nullopt;
 }
@@ -226,7 +226,7 @@ void Win32Window::SetBackColor(const ControlId& id, const Color& color) {
     }
     Entry* e = Find(id);
     if (!e) return;
-    const ControlSpec& row = *e->spec;
+    const ControlSpec& row = *e->control;
     const COLORREF fore = ToColorRef(row.foreColor.value_or(Sys(SystemColor::WindowText)));
     const COLORREF back = ToColorRef(color);
     switch (e->kind) {
@@ -252,11 +252,12 @@ void Win32Window::SetBackColor(const ControlId& id, const Color& color) {
 void Win32Window::ResolveSeeThroughLabels() {
     for (Entry& e : entries_) {
         if (e.kind != ControlKind::Label) continue;
-        auto back = backColors_.find(e.spec->id);
-        if (back == backColors_.end() || !IsSeeThrough(*e.spec, back->second)) continue;
-        const COLORREF fore = ToColorRef(e.spec->foreColor.value_or(Sys(SystemColor::WindowText)));
+        auto back = backColors_.find(e.control->id);
+        if (back == backColors_.end() || !IsSeeThrough(*e.control, back->second)) continue;
+        const COLORREF fore =
+            ToColorRef(e.control->foreColor.value_or(Sys(SystemColor::WindowText)));
         auto* label = static_cast<Label*>(e.wnd.get());
-        const COLORREF under = UnderlyingColor(*e.spec);
+        const COLORREF under = UnderlyingColor(*e.control);
         if (label->BackColor() != under || label->ForeColor() != fore) {
             label->SetColors(fore, under);
         }
@@ -266,11 +267,11 @@ void Win32Window::ResolveSeeThroughLabels() {
 COLORREF Win32Window::UnderlyingColor(const ControlSpec& label) const {
     std::optional<COLORREF> under;
     for (const Entry& e : entries_) {
-        if (e.spec == &label) break;
-        if (e.spec->container != label.container || !Contains(*e.spec, label)) continue;
-        auto back = backColors_.find(e.spec->id);
-        if (back == backColors_.end() || IsSeeThrough(*e.spec, back->second)) continue;
-        if (e.spec->zOrder < label.zOrder) under = ToColorRef(back->second);
+        if (e.control == &label) break;
+        if (e.control->container != label.container || !Contains(*e.control, label)) continue;
+        auto back = backColors_.find(e.control->id);
+        if (back == backColors_.end() || IsSeeThrough(*e.control, back->second)) continue;
+        if (e.control->zOrder < label.zOrder) under = ToColorRef(back->second);
     }
     return under.value_or(BackOf(label.container));
 }

@@ -76,7 +76,7 @@ class Win32Window : public Wnd {
 
   private:
     struct Entry {
-        const ControlSpec* spec = nullptr;
+        const ControlSpec* control = nullptr;
         std::unique_ptr<Wnd> wnd;
         ControlKind kind = ControlKind::Label;
         int commandId = 0;
