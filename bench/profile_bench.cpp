@@ -10,13 +10,10 @@
 // profile is.
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +27,7 @@
 #include "bench_drive.h"
 #include "demo_store.h"
 #include "platform/shell.h"
+#include "process_runs.h"
 #include "ratio_reporter.h"
 #include "support/headless_view.h"
 
@@ -60,58 +58,6 @@ int StartUp(const char* drive) {
     frm_RIVO form(view, shell);
     form.RunLoad();
     return 0;
-}
-
-struct Samples {
-    std::vector<double> wall, cpu, memory;  // seconds, seconds, bytes
-};
-
-double Seconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-}
-
-double Mean(const std::vector<double>& v) {
-    double sum = 0;
-    for (double x : v) sum += x;
-    return v.empty() ? 0 : sum / static_cast<double>(v.size());
-}
-
-void RunOnce(const fs::path& drive, Samples& samples) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        std::perror("fork");
-        std::exit(1);
-    }
-    if (pid == 0) {
-        execl("/proc/self/exe", "rivo_profile_bench", "--start-up", drive.c_str(),
-              static_cast<char*>(nullptr));
-        std::perror("exec");
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) {
-        std::perror("wait4");
-        std::exit(1);
-    }
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "start-up on %s ended with status %d\n", drive.c_str(),
-                     WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-        std::exit(1);
-    }
-    samples.wall.push_back(std::chrono::duration<double>(end - start).count());
-    samples.cpu.push_back(Seconds(usage.ru_utime) + Seconds(usage.ru_stime));
-    samples.memory.push_back(static_cast<double>(usage.ru_maxrss) * 1024.0);
-}
-
-void Print(const char* name, const Samples& s) {
-    std::printf(
-        "%-8s mean wall %.1f ms, mean CPU %.1f ms, mean peak RSS %.1f MiB"
-        " (median wall %.1f ms, CPU %.1f ms, RSS %.1f MiB)\n",
-        name, Mean(s.wall) * 1e3, Mean(s.cpu) * 1e3, Mean(s.memory) / 1048576.0,
-        Median(s.wall) * 1e3, Median(s.cpu) * 1e3, Median(s.memory) / 1048576.0);
 }
 
 // Sets a file's times an hour back.
@@ -159,49 +105,19 @@ int main(int argc, char** argv) {
 
     const int runs = CountFromEnvironment("RIVO_BENCH_PROFILE_RUNS", 10);
     const int warmups = 2;
-    Samples demo, big;
-    for (int i = 0; i < warmups; ++i) {
-        RunOnce(demoDrive.Root(), demo);
-        RunOnce(bigDrive.Root(), big);
-    }
-    demo = {};
-    big = {};
-    for (int i = 0; i < runs; ++i) {
-        // Alternate which one goes first, so neither always follows the other.
-        if (i % 2 == 0) {
-            RunOnce(demoDrive.Root(), demo);
-            RunOnce(bigDrive.Root(), big);
-        } else {
-            RunOnce(bigDrive.Root(), big);
-            RunOnce(demoDrive.Root(), demo);
-        }
-    }
+    const std::string self = "/proc/self/exe";
+    ProcessSamples demo, big;
+    RunAlternately({self, "--start-up", bigDrive.Root().string()},
+                   {self, "--start-up", demoDrive.Root().string()}, warmups, runs, big, demo);
     std::printf("%d runs of each after %d warm-up runs; big profile %zu MB\n", runs, warmups,
                 megabytes);
-    Print("big", big);
-    Print("demo", demo);
+    PrintProcessSamples("big", big);
+    PrintProcessSamples("demo", demo);
 
     // Reading 100 MB once is the least a start-up can do with such a
     // profile; the goal allows that and little else.
-    RatioRow time;
-    time.name = "Start-up with a " + std::to_string(megabytes) +
-                " MB profile, keys at its end, against the demo profile (mean)";
-    time.rivo = Mean(big.cpu);
-    time.floor = Mean(demo.cpu);
-    time.rivoWall = Mean(big.wall);
-    time.floorWall = Mean(demo.wall);
-    time.goal = 40;
-    time.spread = RelativeSpread(big.cpu) + " / " + RelativeSpread(demo.cpu);
-    time.samples = static_cast<size_t>(runs);
-
-    RatioRow memory;
-    memory.name = "Start-up peak memory with that profile, RSS (mean)";
-    memory.unit = "bytes";
-    memory.rivo = Mean(big.memory);
-    memory.floor = Mean(demo.memory);
-    memory.goal = 1.1;
-    memory.spread = RelativeSpread(big.memory) + " / " + RelativeSpread(demo.memory);
-    memory.samples = static_cast<size_t>(runs);
-    EmitRows({time, memory});
+    EmitProcessRows("Start-up with a " + std::to_string(megabytes) +
+                        " MB profile, keys at its end, against the demo profile (mean)",
+                    40, "Start-up peak memory with that profile, RSS (mean)", 1.1, big, demo);
     return 0;
 }

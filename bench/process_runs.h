@@ -1,0 +1,34 @@
+// Whole processes as benchmark samples: a program run to its end in a child
+// process, measured from outside (wall-clock time, CPU time user + system
+// and peak resident memory from wait4), and two such programs compared in
+// alternating runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rivo::bench {
+
+struct ProcessSamples {
+    std::vector<double> wall, cpu, memory;  // seconds, seconds, bytes
+};
+
+// Runs argv[0] with the arguments argv once, adds what it took to `into`
+// and ends this process when the child fails.
+void RunProcess(const std::vector<std::string>& argv, ProcessSamples& into);
+
+// Runs both programs `warmups` times unmeasured, then `runs` times each,
+// alternating which goes first so that neither always follows the other.
+void RunAlternately(const std::vector<std::string>& rivo, const std::vector<std::string>& floor,
+                    int warmups, int runs, ProcessSamples& rivoSamples,
+                    ProcessSamples& floorSamples);
+
+// One line of means and medians for the log.
+void PrintProcessSamples(const char* name, const ProcessSamples& samples);
+
+// The ratio rows of a pair: mean CPU time (wall clock beside it) against
+// `timeGoal`, mean peak memory against `memoryGoal`.
+void EmitProcessRows(const std::string& timeName, double timeGoal, const std::string& memoryName,
+                     double memoryGoal, const ProcessSamples& rivo, const ProcessSamples& floor);
+
+}  // namespace rivo::bench
