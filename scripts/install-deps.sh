@@ -16,11 +16,12 @@ packages=(
 
 # --windows: also what the Windows build and its runs under Wine need: the
 # mingw-w64 cross compilers, Wine with its 32-bit half (Debian multiarch) and,
-# for the ODBC tests under Wine, unixODBC and the SQLite ODBC driver for i386.
+# for the ODBC tests under Wine, unixODBC and the SQLite ODBC driver for i386;
+# npm fetches the SQLite sources.
 windows_packages=(
     gcc-mingw-w64-i686 g++-mingw-w64-i686
     wine wine32:i386 libodbc2:i386 libsqliteodbc:i386
-    locales xdotool
+    locales xdotool npm
 )
 if [ "${1:-}" = --windows ]; then
     packages+=("${windows_packages[@]}")
