@@ -53,6 +53,13 @@ Value Value::FromCurrency(Currency x) {
     return v;
 }
 
+Value Value::FromDecimal(const rivo::Decimal& x) {
+    Value v;
+    v.type_ = VarType::Decimal;
+    v.data_ = x;
+    return v;
+}
+
 Value Value::Date(DateTime x) {
     Value v;
     v.type_ = VarType::Date;
@@ -80,6 +87,7 @@ bool Value::IsNumber() const {
         case VarType::Long:
         case VarType::Double:
         case VarType::Currency:
+        case VarType::Decimal:
         case VarType::Boolean:
             return true;
         default:
@@ -97,6 +105,8 @@ double Value::NumberAsDouble() const {
             return AsDouble();
         case VarType::Currency:
             return AsCurrency().ToDouble();
+        case VarType::Decimal:
+            return AsDecimal().ToDouble();
         default:
             RaiseError(kErrTypeMismatch);
     }
@@ -158,6 +168,8 @@ std::u16string Value::Text() const {
             return AsBoolean() ? u"True" : u"False";
         case VarType::String:
             return AsString();
+        case VarType::Decimal:
+            return AsDecimal().Text();
     }
     return u"";
 }

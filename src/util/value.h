@@ -1,6 +1,6 @@
 // Value: the dynamically typed value that database fields and conversions
 // deliver (Null, Empty, Integer, Long, Double, Currency, Date, Boolean,
-// String). Booleans are -1 / 0. The text of a value is its type's standard
+// String, Decimal). Booleans are -1 / 0. The text of a value is its type's standard
 // conversion; Empty gives the empty text and Null has no text (error 94).
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "util/currency.h"
+#include "util/decimal.h"
 
 namespace rivo {
 
@@ -37,7 +38,8 @@ enum class VarType : uint8_t {
     Currency,
     Date,
     Boolean,
-    String
+    String,
+    Decimal
 };
 
 class Value {
@@ -49,6 +51,7 @@ class Value {
     static Value Long(int32_t v);
     static Value Double(double v);
     static Value FromCurrency(Currency v);
+    static Value FromDecimal(const rivo::Decimal& v);
     static Value Date(DateTime v);
     static Value Boolean(bool v);
     static Value String(std::u16string v);
@@ -56,13 +59,14 @@ class Value {
     VarType Type() const { return type_; }
     bool IsNull() const { return type_ == VarType::Null; }
     bool IsEmpty() const { return type_ == VarType::Empty; }
-    bool IsNumber() const;  // Integer, Long, Double, Currency or Boolean
+    bool IsNumber() const;  // Integer, Long, Double, Currency, Decimal or Boolean
 
     // Accessors for the stored alternative; the caller checks Type() first.
     int16_t AsInteger() const { return static_cast<int16_t>(std::get<int32_t>(data_)); }
     int32_t AsLong() const { return std::get<int32_t>(data_); }
     double AsDouble() const { return std::get<double>(data_); }
     Currency AsCurrency() const { return std::get<Currency>(data_); }
+    const rivo::Decimal& AsDecimal() const { return std::get<rivo::Decimal>(data_); }
     const DateTime& AsDate() const { return std::get<DateTime>(data_); }
     bool AsBoolean() const { return std::get<int32_t>(data_) != 0; }
     const std::u16string& AsString() const { return std::get<std::u16string>(data_); }
@@ -71,7 +75,8 @@ class Value {
     double NumberAsDouble() const;
 
     // Standard conversion to text: integers in decimal, doubles with up to 15
-    // significant digits, currency with up to four decimals, dates as
+    // significant digits, currency with up to four decimals, decimals with
+    // their exact digits and no exponent, dates as
     // yyyy/mm/dd (with " h:mm:ss" when there is a time of day), Booleans as
     // True / False, Empty as "". Null raises error 94.
     std::u16string Text() const;
@@ -82,7 +87,8 @@ class Value {
 
   private:
     VarType type_ = VarType::Empty;
-    std::variant<std::monostate, int32_t, double, Currency, DateTime, std::u16string> data_;
+    std::variant<std::monostate, int32_t, double, Currency, DateTime, std::u16string, rivo::Decimal>
+        data_;
 };
 
 }  // namespace rivo

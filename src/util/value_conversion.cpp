@@ -278,6 +278,8 @@ int16_t Null_Int(const Value& Value) {
             if (whole < -32768 || whole > 32767) RaiseError(kErrOverflow);
             return static_cast<int16_t>(whole);
         }
+        case VarType::Decimal:
+            return Value.AsDecimal().ToInteger();
         case VarType::Double:
             number = Value.AsDouble();
             break;

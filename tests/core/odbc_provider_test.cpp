@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_number.h"
 #include "support/odbc_setup.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -21,8 +22,8 @@ using test::TempOdbcFolder;
 
 // A value as "<type>:<text>", so that a failed comparison reads plainly.
 std::string Show(const Value& v) {
-    static const char* const kTypes[] = {"Empty",    "Null", "Integer", "Long",  "Double",
-                                         "Currency", "Date", "Boolean", "String"};
+    static const char* const kTypes[] = {"Empty",    "Null", "Integer", "Long",   "Double",
+                                         "Currency", "Date", "Boolean", "String", "Decimal"};
     std::string type = kTypes[static_cast<int>(v.Type())];
     return v.IsNull() ? type : type + ":" + ToUtf8(v.Text());
 }
@@ -236,7 +237,7 @@ TEST_F(OdbcProviderTest, FetchesTypedValues) {
     EXPECT_EQ(shown,
               (std::vector<std::string>{
                   "Integer:-32768", "Integer:255", "Long:2147483647", "Double:8000000000",
-                  "Double:1.5", "Double:-0.25", "Currency:1234.5678", "String:東京本店 ①",
+                  "Double:1.5", "Double:-0.25", "Decimal:1234.5678", "String:東京本店 ①",
                   "Date:2019/10/01", "Date:13:45:30", "Date:2019/09/30 23:59:58", "Boolean:True"}));
 
     ASSERT_TRUE(cursor->Next(row));
@@ -247,33 +248,59 @@ TEST_F(OdbcProviderTest, FetchesTypedValues) {
     shown.clear();
     for (const auto& v : row) shown.push_back(Show(v));
     EXPECT_EQ(shown, (std::vector<std::string>{"Integer:7", "Null", "Long:-5", "Long:-42", "Null",
-                                               "Null", "Currency:-0.5", "String:", "Null", "Null",
+                                               "Null", "Decimal:-0.5", "String:", "Null", "Null",
                                                "Null", "Boolean:False"}));
     EXPECT_FALSE(cursor->Next(row));
 }
 
-TEST_F(OdbcProviderTest, ReadsExactAmountsAsCurrency) {
+TEST_F(OdbcProviderTest, ReadsMoneyAsCurrencyAndNumbersAsDecimals) {
     auto db = OpenProvider();
     // The SQLite driver reports DECIMAL and MONEY columns as text and NUMERIC
-    // as floating point; the declared type name still makes them currency.
+    // as floating point; the declared type name still tells money (Currency)
+    // from an exact number (Decimal).
     Run(*db, u"CREATE TABLE Kin (m DECIMAL(19,4), y MONEY, n NUMERIC(10,2))");
     struct Case {
         const char16_t* text;
+        const char* decimal;
         const char* currency;
     } cases[] = {
-        {u"1234.5678", "Currency:1234.5678"}, {u"100", "Currency:100"},
-        {u"-0.5", "Currency:-0.5"},           {u"12.34567", "Currency:12.3457"},
-        {u"0.00015", "Currency:0.0002"},      {u"0.00025", "Currency:0.0002"},
+        {u"1234.5678", "Decimal:1234.5678", "Currency:1234.5678"},
+        {u"100", "Decimal:100", "Currency:100"},
+        {u"-0.5", "Decimal:-0.5", "Currency:-0.5"},
+        {u"12.34567", "Decimal:12.34567", "Currency:12.3457"},
+        {u"0.00015", "Decimal:0.00015", "Currency:0.0002"},
+        {u"0.00025", "Decimal:0.00025", "Currency:0.0002"},
     };
     for (const auto& c : cases) {
         Run(*db, u"DELETE FROM Kin");
         std::u16string v = c.text;
-        Run(*db, u"INSERT INTO Kin VALUES ('" + v + u"', '" + v + u"', " + v + u")");
+        Run(*db, u"INSERT INTO Kin VALUES ('" + v + u"', '" + v + u"', '" + v + u"')");
         auto row = Rows(*db, u"SELECT m, y, n FROM Kin").at(0);
-        EXPECT_EQ(Show(row[0]), c.currency) << ToUtf8(v);
+        EXPECT_EQ(Show(row[0]), c.decimal) << ToUtf8(v);
         EXPECT_EQ(Show(row[1]), c.currency) << ToUtf8(v);
-        EXPECT_EQ(Show(row[2]), c.currency) << ToUtf8(v);
+        EXPECT_EQ(Show(row[2]), c.decimal) << ToUtf8(v);
     }
+}
+
+TEST_F(OdbcProviderTest, ConvertsAColumnOnlyWhenItIsRead) {
+    auto db = OpenProvider();
+    // A catalog row of a backed-up database: its log sequence numbers are
+    // far beyond Currency's range, and a money column holds more than
+    // Currency can (the driver's text of a wider type).
+    Run(*db,
+        u"CREATE TABLE database_files (file_id INT, physical_name NVARCHAR(260), "
+        u"backup_lsn NUMERIC(25,0), differential_base_lsn NUMERIC(25,0), y MONEY)");
+    Run(*db,
+        u"INSERT INTO database_files VALUES (1, 'C:\\TRVAH\\DATA\\MSKYAK.mdf', "
+        u"'48000000041600037', '47000000037200001', '99999999999999999999')");
+    auto cursor = db->Execute(u"SELECT * FROM database_files", nullptr);
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_TRUE(cursor->Advance());
+    EXPECT_EQ(Show(cursor->Column(1)), "String:C:\\TRVAH\\DATA\\MSKYAK.mdf");
+    EXPECT_EQ(Show(cursor->Column(2)), "Decimal:48000000041600037");
+    EXPECT_EQ(Show(cursor->Column(3)), "Decimal:47000000037200001");
+    EXPECT_EQ(test::ErrorNumberOf([&] { cursor->Column(4); }), kErrOverflow);
+    EXPECT_FALSE(cursor->Advance());
 }
 
 TEST_F(OdbcProviderTest, ReadsLongTextInPieces) {

@@ -17,6 +17,7 @@
 #endif
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "util/currency.h"
+#include "util/decimal.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
 
@@ -211,17 +213,72 @@ class Utf8CharacterScope {
 };
 #endif
 
-// Whether a column holds an exact amount read as currency: by its ODBC type,
-// or by its declared type name where a driver reports such a column as text
-// or floating point (the SQLite driver does so for DECIMAL, NUMERIC, MONEY).
-bool IsCurrencyColumn(SQLSMALLINT type, std::u16string_view typeName) {
-    if (type == SQL_DECIMAL || type == SQL_NUMERIC) return true;
+// How an exact number column is read. SQL Server's money and smallmoney
+// arrive as Currency, numeric and decimal as Decimal, as the ADO library
+// delivers them over SQL Server's OLE DB provider. Drivers report money as
+// SQL_DECIMAL with the type name "money" (precision 19, scale 4; smallmoney
+// 10, 4); the SQLite driver reports a declared DECIMAL, NUMERIC or MONEY
+// column as text or floating point, so the type name decides first.
+enum class ExactKind : uint8_t { None, Decimal, Money };
+
+ExactKind ExactKindOf(SQLSMALLINT type, std::u16string_view typeName, SQLULEN precision,
+                      SQLSMALLINT scale) {
     std::u16string name = AsciiLower(typeName);
-    for (std::u16string_view stem : {u"decimal", u"numeric", u"money", u"smallmoney"}) {
-        if (StartsWith(name, stem)) return true;
+    for (std::u16string_view stem : {u"money", u"smallmoney"}) {
+        if (StartsWith(name, stem)) return ExactKind::Money;
     }
-    return false;
+    for (std::u16string_view stem : {u"decimal", u"numeric"}) {
+        if (StartsWith(name, stem)) return ExactKind::Decimal;
+    }
+    if (type == SQL_DECIMAL || type == SQL_NUMERIC) {
+        bool moneyShape = scale == 4 && (precision == 19 || precision == 10);
+        return name.empty() && moneyShape ? ExactKind::Money : ExactKind::Decimal;
+    }
+    return ExactKind::None;
 }
+
+// A numeric or decimal column's text as a Decimal. SQL Server's numeric holds
+// up to 38 digits, a Decimal 96 bits (28 or 29 digits): a value whose whole
+// part does not fit becomes a Double, which keeps its magnitude and never
+// fails the read (the tool reads no such column; the catalog's log sequence
+// numbers are numeric(25,0) and fit). Text in any other form (an exponent
+// from a driver that renders decimals as floating point) is read as a
+// Double too.
+Value DecimalFromText(const std::u16string& text) {
+    if (std::optional<Decimal> d = Decimal::Parse(text)) return Value::FromDecimal(*d);
+    std::string narrow = ToUtf8(TrimBlanks(text));
+    double value = 0;
+    auto [end, ec] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+    if (ec != std::errc() || end != narrow.data() + narrow.size()) {
+        throw RuntimeError(kErrTypeMismatch, ErrorDescription(kErrTypeMismatch));
+    }
+    return Value::Double(value);
+}
+
+// One column of a fetched row as the driver gave it. Every column is taken
+// from the driver when the row is fetched (drivers without SQL_GD_ANY_ORDER
+// hand out columns once each, in ascending order), but an exact number is
+// kept as the driver's text and turned into a Value only when the caller
+// reads the field: a column nobody reads can never fail a read.
+struct RawField {
+    ExactKind exact = ExactKind::None;
+    Value value;          // the field, unless it is an exact number's text
+    std::u16string text;  // an exact number as the driver wrote it
+
+    Value Read() const {
+        switch (exact) {
+            case ExactKind::Decimal:
+                return DecimalFromText(text);
+            case ExactKind::Money:
+                return Value::FromCurrency(ParseCurrency(text));
+            case ExactKind::None:
+                break;
+        }
+        return value;
+    }
+};
+
+using RawRow = std::vector<RawField>;
 
 class OdbcCursor;
 
@@ -267,7 +324,7 @@ class OdbcSession {
 struct ColumnInfo {
     std::u16string name;
     SQLSMALLINT type = SQL_UNKNOWN_TYPE;
-    bool currency = false;
+    ExactKind exact = ExactKind::None;
 };
 
 class OdbcCursor final : public ProviderCursor {
@@ -281,9 +338,9 @@ class OdbcCursor final : public ProviderCursor {
 
     const std::vector<std::u16string>& Names() const override { return names_; }
 
-    bool Next(std::vector<Value>& row) override {
+    bool Advance() override {
         if (!buffered_.empty()) {
-            row = std::move(buffered_.front());
+            current_ = std::move(buffered_.front());
             buffered_.pop_front();
             return true;
         }
@@ -294,10 +351,19 @@ class OdbcCursor final : public ProviderCursor {
         }
         if (detached_) RaiseError(kErrObjectClosed);
         if (statement_ == SQL_NULL_HSTMT) return false;
-        if (!FetchRow(row)) {
+        if (!FetchRow(current_)) {
             Finish();
             return false;
         }
+        return true;
+    }
+
+    Value Column(size_t index) const override { return current_[index].Read(); }
+
+    bool Next(std::vector<Value>& row) override {
+        if (!Advance()) return false;
+        row.clear();
+        for (const RawField& field : current_) row.push_back(field.Read());
         return true;
     }
 
@@ -305,7 +371,7 @@ class OdbcCursor final : public ProviderCursor {
     // error on the way is kept for the row where it happened.
     void Drain() {
         try {
-            std::vector<Value> row;
+            RawRow row;
             while (FetchRow(row)) buffered_.push_back(std::move(row));
         } catch (const RuntimeError& e) {
             pending_ = e;
@@ -329,7 +395,9 @@ class OdbcCursor final : public ProviderCursor {
         }
     }
 
-    bool FetchRow(std::vector<Value>& row) {
+    // Fetches a row and takes each of its columns from the driver, in
+    // ascending order.
+    bool FetchRow(RawRow& row) {
         SQLRETURN rc = SQLFetch(statement_);
         if (rc == SQL_NO_DATA) return false;
         if (!SQL_SUCCEEDED(rc)) RaiseDiagnostic(SQL_HANDLE_STMT, statement_, false);
@@ -378,12 +446,24 @@ class OdbcCursor final : public ProviderCursor {
         return text;
     }
 
-    Value ReadColumn(SQLUSMALLINT column, const ColumnInfo& info) {
-        if (info.currency) {
+    RawField ReadColumn(SQLUSMALLINT column, const ColumnInfo& info) {
+        RawField field;
+        if (info.exact != ExactKind::None) {
             std::optional<std::u16string> text = GetText(column);
-            return text ? Value::FromCurrency(ParseCurrency(*text)) : Value::Null();
+            if (!text) {
+                field.value = Value::Null();
+            } else {
+                field.exact = info.exact;
+                field.text = std::move(*text);
+            }
+        } else {
+            field.value = ReadValue(column, info.type);
         }
-        SQLSMALLINT type = info.type;
+        return field;
+    }
+
+    // A column of a fixed-size or character type, read as its own C type.
+    Value ReadValue(SQLUSMALLINT column, SQLSMALLINT type) {
         switch (type) {
             case SQL_BIT: {
                 SQLINTEGER v = 0;
@@ -439,7 +519,8 @@ class OdbcCursor final : public ProviderCursor {
     SQLHSTMT statement_;
     std::vector<ColumnInfo> columns_;
     std::vector<std::u16string> names_;
-    std::deque<std::vector<Value>> buffered_;
+    RawRow current_;
+    std::deque<RawRow> buffered_;
     std::optional<RuntimeError> pending_;
     std::vector<SQLWCHAR> piece_;
     bool detached_ = false;
@@ -572,7 +653,7 @@ std::vector<ColumnInfo> DescribeColumns(SQLHSTMT statement, SQLSMALLINT count) {
     for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
         std::vector<SQLWCHAR> name(256);
         SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
+        SQLULEN size = 0;  // the precision of an exact number, digits its scale
         SQLRETURN rc =
             SQLDescribeColW(statement, i, name.data(), static_cast<SQLSMALLINT>(name.size()),
                             &nameLength, &type, &size, &digits, &nullable);
@@ -594,7 +675,8 @@ std::vector<ColumnInfo> DescribeColumns(SQLHSTMT statement, SQLSMALLINT count) {
         typeName[63] = 0;
         columns.push_back({std::u16string(reinterpret_cast<const char16_t*>(name.data()), used),
                            type,
-                           IsCurrencyColumn(type, reinterpret_cast<const char16_t*>(typeName))});
+                           ExactKindOf(type, reinterpret_cast<const char16_t*>(typeName), size,
+                                       digits)});
     }
     return columns;
 }
