@@ -1,9 +1,10 @@
 // The tables of a store's databases as the embedded engine keeps them: the
 // SQLite declarations of every table the tool reads or writes, one text per
 // database, shared by the demo-store generator and the test fixtures so that
-// both build the same store. Declared types carry the engine's mapping:
-// DATETIME columns come back as dates and MONEY columns as currency; the
-// last-update stamp SaisyuKosinDate is plain text "yyyy/mm/dd".
+// both build the same store. The declared types are SQL Server's, and the
+// engine reads values by them: SMALLINT as Integer, DATETIME as dates, MONEY
+// as currency, NUMERIC(p,s) as Decimal; the last-update stamp
+// SaisyuKosinDate is plain text "yyyy/mm/dd".
 #pragma once
 
 namespace rivo::store_schema {
@@ -11,9 +12,9 @@ namespace rivo::store_schema {
 // MSTORI: the store master, the service master and the retail product master.
 inline constexpr const char* kMstoriTables = R"sql(
 CREATE TABLE MTMISE (
-  MiseID INTEGER, SyoriDate DATETIME, TaxRFlg INTEGER, TaxRitu INTEGER,
-  TaxRituR INTEGER, DenTeseOkDate VARCHAR(10), TaxMarutani INTEGER,
-  TaxMaruFlg INTEGER, SaisyuKosinDate VARCHAR(10), SaisyuKosinFlg INTEGER);
+  MiseID SMALLINT, SyoriDate DATETIME, TaxRFlg SMALLINT, TaxRitu NUMERIC(3,0),
+  TaxRituR NUMERIC(3,0), DenTeseOkDate VARCHAR(10), TaxMarutani SMALLINT,
+  TaxMaruFlg SMALLINT, SaisyuKosinDate VARCHAR(10), SaisyuKosinFlg SMALLINT);
 CREATE TABLE MTGIJU (
   MiseID INTEGER, GijuCD INTEGER, GijuName VARCHAR(40), TaxFlg INTEGER,
   TankaA1 MONEY, TankaA2 MONEY, TankaA3 MONEY, TankaA4 MONEY, TankaA5 MONEY,

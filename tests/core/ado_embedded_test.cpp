@@ -136,6 +136,82 @@ TEST_F(EmbeddedEngine, CatalogAndVersionQueries) {
     EXPECT_EQ(rows, 4);
 }
 
+TEST_F(EmbeddedEngine, CatalogViewsHaveSqlServersColumnsAndTypes) {
+    auto cn = Open();
+    struct Expected {
+        const char16_t* name;
+        VarType type;
+    };
+    auto check = [&](const std::u16string& sql, const std::vector<Expected>& columns) {
+        Recordset rs;
+        rs.SetCursorLocation(ado::adUseClient);
+        rs.Open(sql, cn);
+        ASSERT_FALSE(rs.Eof()) << ToUtf8(sql);
+        ASSERT_EQ(rs.FieldCount(), static_cast<int32_t>(columns.size())) << ToUtf8(sql);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const int32_t at = static_cast<int32_t>(i);
+            EXPECT_EQ(rs.FieldName(at), columns[i].name) << ToUtf8(sql) << " column " << i;
+            EXPECT_EQ(rs.Fields(at).Type(), columns[i].type) << ToUtf8(columns[i].name);
+        }
+    };
+    const VarType S = VarType::String, I = VarType::Integer, L = VarType::Long,
+                  B = VarType::Boolean, N = VarType::Null, D = VarType::Decimal, T = VarType::Date;
+    check(u"select * FROM mskyak.sys.database_files", {{u"file_id", L},
+                                                       {u"file_guid", S},
+                                                       {u"type", I},
+                                                       {u"type_desc", S},
+                                                       {u"data_space_id", L},
+                                                       {u"name", S},
+                                                       {u"physical_name", S},
+                                                       {u"state", I},
+                                                       {u"state_desc", S},
+                                                       {u"size", L},
+                                                       {u"max_size", L},
+                                                       {u"growth", L},
+                                                       {u"is_media_read_only", B},
+                                                       {u"is_read_only", B},
+                                                       {u"is_sparse", B},
+                                                       {u"is_percent_growth", B},
+                                                       {u"is_name_reserved", B},
+                                                       {u"create_lsn", N},
+                                                       {u"drop_lsn", N},
+                                                       {u"read_only_lsn", N},
+                                                       {u"read_write_lsn", N},
+                                                       {u"differential_base_lsn", D},
+                                                       {u"differential_base_guid", S},
+                                                       {u"differential_base_time", T},
+                                                       {u"redo_start_lsn", N},
+                                                       {u"redo_start_fork_guid", N},
+                                                       {u"redo_target_lsn", N},
+                                                       {u"redo_target_fork_guid", N},
+                                                       {u"backup_lsn", D}});
+    check(u"select * FROM master.dbo.sysdatabases  where name = 'mskyak' ", {{u"name", S},
+                                                                             {u"dbid", I},
+                                                                             {u"sid", S},
+                                                                             {u"mode", I},
+                                                                             {u"status", L},
+                                                                             {u"status2", L},
+                                                                             {u"crdate", T},
+                                                                             {u"reserved", T},
+                                                                             {u"category", L},
+                                                                             {u"cmptlevel", I},
+                                                                             {u"filename", S},
+                                                                             {u"version", I}});
+
+    // A backed-up database's log sequence numbers are beyond Currency's
+    // range; they read as exact decimals, and reading the path is unaffected.
+    Recordset rs;
+    rs.SetCursorLocation(ado::adUseClient);
+    rs.Open(u"select * FROM mskyak.sys.database_files", cn);
+    const Value lsn = rs.Fields(u"backup_lsn");
+    ASSERT_EQ(lsn.Type(), VarType::Decimal);
+    EXPECT_GT(lsn.AsDecimal().ToDouble(), 922337203685477.0);
+    EXPECT_EQ(lsn.Text().size(), 17u);
+    EXPECT_EQ(rs.Fields(u"differential_base_lsn"), lsn);
+    EXPECT_EQ(rs.Fields(u"physical_name").Text(), u"C:\\MSSQL\\POS01\\MSKYAK.db");
+    EXPECT_EQ(rs.Fields(u"file_guid").Text().size(), 36u);
+}
+
 TEST_F(EmbeddedEngine, SystemStatementsAcrossDatabasesOfOneServer) {
     auto cn = Open();
     // Store master row, with the blanks the statement is built with.

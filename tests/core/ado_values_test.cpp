@@ -40,7 +40,12 @@ TEST(EmbeddedValues, DeclaredTypes) {
     EXPECT_EQ(ColumnKindOf("TIME"), ColumnKind::DateTime);
     EXPECT_EQ(ColumnKindOf("MONEY"), ColumnKind::Money);
     EXPECT_EQ(ColumnKindOf("smallmoney"), ColumnKind::Money);
-    EXPECT_EQ(ColumnKindOf("DECIMAL(19,4)"), ColumnKind::Money);
+    EXPECT_EQ(ColumnKindOf("DECIMAL(19,4)"), ColumnKind::Decimal);
+    EXPECT_EQ(ColumnKindOf("numeric(25,0)"), ColumnKind::Decimal);
+    EXPECT_EQ(ColumnKindOf("TINYINT"), ColumnKind::SmallInt);
+    EXPECT_EQ(ColumnKindOf("bit"), ColumnKind::Bit);
+    EXPECT_EQ(ColumnKindOf("BITMAP"), ColumnKind::Plain);
+    EXPECT_EQ(ColumnKindOf("UNIQUEIDENTIFIER"), ColumnKind::Plain);
     EXPECT_EQ(ColumnKindOf("TEXT"), ColumnKind::Plain);
 }
 

@@ -41,11 +41,11 @@ TEST(SqlTranslator, RewritesOnlyWhatSqliteCannotRead) {
         {u"select * FROM master.dbo.sysdatabases  where name = 'mskyak' ",
          "select * FROM temp.rivo_catalog_sysdatabases where name = 'mskyak' "},
         {u"select * FROM mskyak.sys.database_files",
-         "select * FROM (SELECT file_id, name, physical_name, type_desc FROM "
-         "temp.rivo_catalog_database_files WHERE db = 'MSKYAK')"},
+         "select * FROM (SELECT " + std::string(kDatabaseFilesColumns) +
+             " FROM temp.rivo_catalog_database_files WHERE db = 'MSKYAK')"},
         {u"select * from sys.database_files",
-         "select * from (SELECT file_id, name, physical_name, type_desc FROM "
-         "temp.rivo_catalog_database_files WHERE db = 'MSKYAK')"},
+         "select * from (SELECT " + std::string(kDatabaseFilesColumns) +
+             " FROM temp.rivo_catalog_database_files WHERE db = 'MSKYAK')"},
         // Literals, quoted names and comments keep their meaning.
         {u"select 'MSTORI.dbo.X it''s', N'カナ' from t",
          "select 'MSTORI.dbo.X it''s', 'カナ' from t"},

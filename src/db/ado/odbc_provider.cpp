@@ -673,10 +673,9 @@ std::vector<ColumnInfo> DescribeColumns(SQLHSTMT statement, SQLSMALLINT count) {
             typeName[0] = 0;
         }
         typeName[63] = 0;
-        columns.push_back({std::u16string(reinterpret_cast<const char16_t*>(name.data()), used),
-                           type,
-                           ExactKindOf(type, reinterpret_cast<const char16_t*>(typeName), size,
-                                       digits)});
+        columns.push_back(
+            {std::u16string(reinterpret_cast<const char16_t*>(name.data()), used), type,
+             ExactKindOf(type, reinterpret_cast<const char16_t*>(typeName), size, digits)});
     }
     return columns;
 }

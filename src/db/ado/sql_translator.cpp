@@ -476,9 +476,9 @@ class Translator {
     }
 
     void EmitDatabaseFiles(const CatalogDatabase& db) {
-        Begin(Last::WordLike) +=
-            std::string("(SELECT file_id, name, physical_name, type_desc FROM temp.") +
-            kCatalogDatabaseFiles + " WHERE db = " + SqlQuote(ToUtf8(db.name)) + ")";
+        Begin(Last::WordLike) += std::string("(SELECT ") + kDatabaseFilesColumns + " FROM temp." +
+                                 kCatalogDatabaseFiles +
+                                 " WHERE db = " + SqlQuote(ToUtf8(db.name)) + ")";
     }
 
     std::u16string_view text_;

@@ -1,6 +1,8 @@
 // Column values of the embedded engine.
 #include "db/ado/sqlite_values.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -62,8 +64,10 @@ ColumnKind ColumnKindOf(const char* declaredType) {
     if (!declaredType) return ColumnKind::Plain;
     std::string_view type(declaredType);
     if (Contains(type, "date") || Contains(type, "time")) return ColumnKind::DateTime;
-    if (Contains(type, "money") || Contains(type, "decimal")) return ColumnKind::Money;
-    if (Contains(type, "smallint")) return ColumnKind::SmallInt;
+    if (Contains(type, "money")) return ColumnKind::Money;
+    if (Contains(type, "decimal") || Contains(type, "numeric")) return ColumnKind::Decimal;
+    if (Contains(type, "smallint") || Contains(type, "tinyint")) return ColumnKind::SmallInt;
+    if (type.size() == 3 && Contains(type, "bit")) return ColumnKind::Bit;
     return ColumnKind::Plain;
 }
 
@@ -94,12 +98,33 @@ std::optional<DateTime> ParseDateText(std::string_view text) {
     return d;
 }
 
+namespace {
+
+// A REAL held by a NUMERIC or DECIMAL column as a Decimal of its 15
+// significant digits, as the conversion of a double to Decimal gives; a
+// magnitude a Decimal cannot hold stays a Double.
+Value DecimalFromDouble(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15G", v);
+    if (std::strchr(buf, 'E') == nullptr) {
+        if (std::optional<Decimal> d = Decimal::Parse(FromUtf8(buf))) return Value::FromDecimal(*d);
+    } else if (std::fabs(v) < 1e28) {
+        std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(v));
+        if (std::optional<Decimal> d = Decimal::Parse(FromUtf8(buf))) return Value::FromDecimal(*d);
+    }
+    return Value::Double(v);
+}
+
+}  // namespace
+
 Value ReadColumn(sqlite3_stmt* stmt, int i, ColumnKind kind) {
     switch (sqlite3_column_type(stmt, i)) {
         case SQLITE_NULL:
             return Value::Null();
         case SQLITE_INTEGER: {
             sqlite3_int64 v = sqlite3_column_int64(stmt, i);
+            if (kind == ColumnKind::Decimal) return Value::FromDecimal(Decimal::FromLong(v));
+            if (kind == ColumnKind::Bit) return Value::Boolean(v != 0);
             if (kind == ColumnKind::Money &&
                 v <= std::numeric_limits<int64_t>::max() / Currency::kScale &&
                 v >= std::numeric_limits<int64_t>::min() / Currency::kScale) {
@@ -116,6 +141,7 @@ Value ReadColumn(sqlite3_stmt* stmt, int i, ColumnKind kind) {
         }
         case SQLITE_FLOAT: {
             double v = sqlite3_column_double(stmt, i);
+            if (kind == ColumnKind::Decimal) return DecimalFromDouble(v);
             if (kind == ColumnKind::Money) {
                 try {
                     return Value::FromCurrency(Currency::FromDouble(v));
@@ -131,6 +157,12 @@ Value ReadColumn(sqlite3_stmt* stmt, int i, ColumnKind kind) {
                                    static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
             if (kind == ColumnKind::DateTime) {
                 if (auto date = ParseDateText(bytes)) return Value::Date(*date);
+            }
+            if (kind == ColumnKind::Decimal) {
+                // Digits beyond SQLite's 64-bit integers stay text in the file.
+                std::u16string text = FromUtf8(bytes);
+                if (std::optional<Decimal> d = Decimal::Parse(text)) return Value::FromDecimal(*d);
+                return Value::String(std::move(text));
             }
             return Value::String(FromUtf8(bytes));
         }

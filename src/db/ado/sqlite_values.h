@@ -1,7 +1,9 @@
-// How the embedded engine turns SQLite column values into Values: INTEGER
-// to Long (Integer for a SMALLINT column), REAL to Double, TEXT to String,
-// NULL to Null; a column declared with DATE or TIME gives a Date parsed from
-// its text, one declared MONEY or DECIMAL gives Currency.
+// How the embedded engine turns SQLite column values into Values, reading
+// the column's declared type as SQL Server's: INTEGER to Long (Integer for a
+// SMALLINT or TINYINT column), REAL to Double, TEXT to String, NULL to Null;
+// a column declared with DATE or TIME gives a Date parsed from its text, one
+// declared MONEY or SMALLMONEY gives Currency, NUMERIC(p,s) or DECIMAL(p,s)
+// a Decimal, BIT a Boolean.
 #pragma once
 
 #include <sqlite3.h>
@@ -13,7 +15,7 @@
 
 namespace rivo::ado {
 
-enum class ColumnKind : uint8_t { Plain, SmallInt, DateTime, Money };
+enum class ColumnKind : uint8_t { Plain, SmallInt, DateTime, Money, Decimal, Bit };
 
 // The kind of a column from its declared type (nullptr for an expression).
 ColumnKind ColumnKindOf(const char* declaredType);
