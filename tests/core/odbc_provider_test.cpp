@@ -64,6 +64,11 @@ TEST(OdbcConnectionString, CarriesTheAdoItemsOver) {
     ConnectionParams empty;
     EXPECT_EQ(OdbcConnectionString(u"Odd}Name", empty),
               u"DRIVER={Odd}}Name};SERVER=;UID=;PWD=;DATABASE=;");
+    // Support's options (RIVO_ODBC_OPTIONS) follow the items as they are.
+    EXPECT_EQ(OdbcConnectionString(u"ODBC Driver 18 for SQL Server", p,
+                                   u" Encrypt=no;TrustServerCertificate=yes "),
+              u"DRIVER={ODBC Driver 18 for SQL Server};SERVER=TENPO\\SQLEXPRESS;UID=sa;"
+              u"PWD={pa;ss}}};DATABASE=MSKYAK;Encrypt=no;TrustServerCertificate=yes");
 }
 
 TEST(OdbcErrorNumber, MapsSqlStates) {

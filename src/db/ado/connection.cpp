@@ -20,15 +20,19 @@ ProviderFactory& ChosenFactory() {
 // RIVO_ODBC_DRIVER names the ODBC driver to reach the server with. Without
 // it the embedded engine stands in for SQL Server where it is built in (every
 // build off Windows, and the Windows test build); the shipped Windows program
-// has none and uses Windows' own "SQL Server" driver.
+// has none and uses Windows' own "SQL Server" driver. RIVO_ODBC_OPTIONS adds
+// items to every ODBC connection string, for support to reach a server the
+// plain items cannot (ODBC Driver 18's encryption against a self-signed
+// certificate: "Encrypt=no;TrustServerCertificate=yes").
 std::unique_ptr<Provider> ChooseProvider() {
     if (ChosenFactory()) return ChosenFactory()();
     std::u16string driver = platform::Environ(u"RIVO_ODBC_DRIVER");
-    if (!driver.empty()) return MakeOdbcProvider(driver);
+    std::u16string options = platform::Environ(u"RIVO_ODBC_OPTIONS");
+    if (!driver.empty()) return MakeOdbcProvider(driver, options);
 #if RIVO_EMBEDDED_ENGINE
     return MakeEmbeddedProvider();
 #else
-    return MakeOdbcProvider(u"SQL Server");
+    return MakeOdbcProvider(u"SQL Server", options);
 #endif
 }
 

@@ -682,13 +682,14 @@ std::vector<ColumnInfo> DescribeColumns(SQLHSTMT statement, SQLSMALLINT count) {
 
 class OdbcProvider final : public Provider {
   public:
-    explicit OdbcProvider(std::u16string driver) : driver_(std::move(driver)) {}
+    OdbcProvider(std::u16string driver, std::u16string options)
+        : driver_(std::move(driver)), options_(std::move(options)) {}
     ~OdbcProvider() override { Close(); }
 
     void Open(const ConnectionParams& params) override {
         Close();
         auto session = std::make_shared<OdbcSession>();
-        session->Open(OdbcConnectionString(driver_, params), params.connectionTimeout);
+        session->Open(OdbcConnectionString(driver_, params, options_), params.connectionTimeout);
         session_ = std::move(session);
         commandTimeout_ = params.commandTimeout;
     }
@@ -797,6 +798,7 @@ class OdbcProvider final : public Provider {
     }
 
     std::u16string driver_;
+    std::u16string options_;  // may hold secrets: never in a message or the trace
     std::shared_ptr<OdbcSession> session_;
     int32_t commandTimeout_ = 30;
 };
@@ -818,7 +820,8 @@ std::u16string OdbcQuoteValue(std::u16string_view value) {
     return out;
 }
 
-std::u16string OdbcConnectionString(std::u16string_view driver, const ConnectionParams& params) {
+std::u16string OdbcConnectionString(std::u16string_view driver, const ConnectionParams& params,
+                                    std::u16string_view options) {
     // The driver name is always braced: most carry blanks ("SQL Server").
     std::u16string out = u"DRIVER={";
     for (char16_t c : driver) {
@@ -828,6 +831,7 @@ std::u16string OdbcConnectionString(std::u16string_view driver, const Connection
     out += u"};SERVER=" + OdbcQuoteValue(params.server) + u";UID=" + OdbcQuoteValue(params.uid) +
            u";PWD=" + OdbcQuoteValue(params.pwd) + u";DATABASE=" + OdbcQuoteValue(params.database) +
            u";";
+    out += TrimBlanks(std::u16string(options));
     return out;
 }
 
@@ -862,8 +866,9 @@ int32_t OdbcRecordCount(int64_t rowCount, bool nocountOn) {
     return static_cast<int32_t>(std::min<int64_t>(rowCount, std::numeric_limits<int32_t>::max()));
 }
 
-std::unique_ptr<Provider> MakeOdbcProvider(const std::u16string& driver) {
-    return std::make_unique<OdbcProvider>(driver);
+std::unique_ptr<Provider> MakeOdbcProvider(const std::u16string& driver,
+                                           const std::u16string& options) {
+    return std::make_unique<OdbcProvider>(driver, options);
 }
 
 }  // namespace rivo::ado

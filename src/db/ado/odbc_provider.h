@@ -20,8 +20,11 @@ namespace rivo::ado {
 std::u16string OdbcQuoteValue(std::u16string_view value);
 
 // DRIVER={driver};SERVER=..;UID=..;PWD=..;DATABASE=..; from the items of an
-// ADO connection string, each value quoted as OdbcQuoteValue does.
-std::u16string OdbcConnectionString(std::u16string_view driver, const ConnectionParams& params);
+// ADO connection string, each value quoted as OdbcQuoteValue does, followed
+// by `options` as they are (support's additions such as
+// "Encrypt=no;TrustServerCertificate=yes" for ODBC Driver 18).
+std::u16string OdbcConnectionString(std::u16string_view driver, const ConnectionParams& params,
+                                    std::u16string_view options = {});
 
 // The provider error number for an ODBC diagnostic: its five-character
 // SQLSTATE, the driver's message, and whether it came from opening the

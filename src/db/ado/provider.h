@@ -68,7 +68,9 @@ class Provider {
 };
 
 std::unique_ptr<Provider> MakeEmbeddedProvider();
-std::unique_ptr<Provider> MakeOdbcProvider(const std::u16string& driver);
+// `options` are appended to the ODBC connection string as they are.
+std::unique_ptr<Provider> MakeOdbcProvider(const std::u16string& driver,
+                                           const std::u16string& options = {});
 
 // Makes the provider of every connection opened from now on; an empty
 // function gives the choice back to the environment (the embedded engine,
