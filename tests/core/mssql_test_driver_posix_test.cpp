@@ -7,6 +7,9 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -747,6 +750,30 @@ TEST_F(MssqlDriverTest, StoreScriptAnswersEveryStatementOfTheTool) {
             EXPECT_EQ(Exec(s, test::StoreMasterUpdate2(reduced, standard10)), SQL_SUCCESS);
         }
     }
+}
+
+// A child process sees the drivers through the folder written for it, as
+// unixODBC's own odbcinst tool shows.
+TEST(MssqlChildSetup, RegistersTheTestDriversForAChildProcess) {
+    if (test::MssqlTestDriver().empty()) GTEST_SKIP() << "SQL Server test driver not built";
+    test::TempOdbcFolder folder;
+    test::WriteOdbcInstFolder(folder.Root());
+    const std::vector<std::string> env =
+        test::MssqlChildEnvironment(folder.Root(), folder.Path("pos01.script"));
+    ASSERT_EQ(env.size(), 4u);
+    EXPECT_EQ(env[0], "ODBCSYSINI=" + folder.Root());
+    EXPECT_EQ(env[2], "RIVO_ODBC_DRIVER=SQL Server");
+    std::string command = "env";
+    for (const std::string& entry : env) command += " '" + entry + "'";
+    command += " odbcinst -q -d -n 'SQL Server' 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, child) != nullptr) output += buffer;
+    int status = pclose(child);
+    if (WEXITSTATUS(status) == 127) GTEST_SKIP() << "odbcinst is not installed";
+    EXPECT_NE(output.find("librivo_mssql_test_driver.so"), std::string::npos) << output;
 }
 
 }  // namespace
