@@ -117,9 +117,9 @@ SQLRETURN Connect(Connection& c, const std::string& connectionString) {
                           "\" requested by the login. The login failed."},
                      loginFailed});
     }
+    // Autocommit stays as set before connecting (ODBC allows that).
     c.connected = true;
     c.dead = false;
-    c.autocommit = true;
     c.work = false;
     c.nocount = s.nocount;
     Log(c, {"CONNECT", c.server, c.uid, c.database});

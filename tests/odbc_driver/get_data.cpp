@@ -91,7 +91,9 @@ SQLRETURN ToInteger(const Number& n, long long low, unsigned long long high, lon
         fraction = NonZero(n.fraction);
     } else {
         double truncated = std::trunc(n.value);
-        if (truncated < static_cast<double>(low) || truncated > static_cast<double>(high)) {
+        // high + 1 as a double is exact or rounds to 2^63, so the cast below
+        // always has a value in range.
+        if (truncated < static_cast<double>(low) || truncated >= static_cast<double>(high) + 1.0) {
             return Error(records, "22003", kOutOfRange);
         }
         out = static_cast<long long>(truncated);
