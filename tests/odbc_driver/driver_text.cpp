@@ -92,52 +92,9 @@ std::string FromWide(const SQLWCHAR* text, SQLINTEGER length) {
     return Utf16ToUtf8(wide);
 }
 
-std::string EscapeField(std::string_view field) {
-    std::string out;
-    for (char c : field) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::optional<std::string> UnescapeField(std::string_view field) {
     if (field == "\\N") return std::nullopt;
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\' || i + 1 == field.size()) {
-            out += field[i];
-            continue;
-        }
-        switch (field[++i]) {
-            case 't':
-                out += '\t';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            default:
-                out += field[i];
-        }
-    }
-    return out;
+    return UnescapeText(field);
 }
 
 std::vector<std::optional<std::string>> SplitLine(std::string_view line) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "line_escape.h"
+
 namespace rivo::mssql_driver {
 
 std::u16string Utf8ToUtf16(std::string_view text);
@@ -20,9 +22,7 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // A wide argument with its length in characters (SQL_NTS: up to the NUL).
 std::string FromWide(const SQLWCHAR* text, SQLINTEGER length);
 
-// Fields of a script or log line are separated by TAB; inside a field "\\",
-// "\t", "\n" and "\r" stand for themselves and a field of "\N" alone is NULL.
-std::string EscapeField(std::string_view field);
+// A script field: its text, or nullopt for the NULL marker "\N".
 std::optional<std::string> UnescapeField(std::string_view field);
 std::vector<std::optional<std::string>> SplitLine(std::string_view line);
 

@@ -6,65 +6,23 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "odbc_driver/line_escape.h"
+
 namespace rivo::test {
 
 namespace {
 
-std::string Escape(const std::string& field) {
-    std::string out;
-    for (char c : field) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string Unescape(const std::string& field) {
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\' || i + 1 == field.size()) {
-            out += field[i];
-            continue;
-        }
-        switch (field[++i]) {
-            case 't':
-                out += '\t';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            default:
-                out += field[i];
-        }
-    }
-    return out;
-}
+using mssql_driver::EscapeField;
+using mssql_driver::UnescapeText;
 
 std::string Line(std::initializer_list<std::string> fields) {
     std::string line;
-    for (const std::string& f : fields) line += (line.empty() ? "" : "\t") + Escape(f);
+    for (const std::string& f : fields) line += (line.empty() ? "" : "\t") + EscapeField(f);
     return line;
 }
 
 std::string RecordFields(const MssqlDiag& d) {
-    return Escape(d.state) + "\t" + std::to_string(d.native) + "\t" + Escape(d.message);
+    return EscapeField(d.state) + "\t" + std::to_string(d.native) + "\t" + EscapeField(d.message);
 }
 
 }  // namespace
@@ -123,7 +81,7 @@ MssqlScript& MssqlScript::Rows(const std::string& text, std::vector<MssqlColumn>
                                         std::to_string(columns.size()) + " columns: " + text);
         }
         std::string line = "row";
-        for (const auto& value : row) line += "\t" + (value ? Escape(*value) : "\\N");
+        for (const auto& value : row) line += "\t" + (value ? EscapeField(*value) : "\\N");
         a.lines.push_back(line);
     }
     return *this;
@@ -212,7 +170,7 @@ std::vector<MssqlLogLine> ReadMssqlLog(const std::string& scriptPath) {
         bool first = true;
         for (;;) {
             size_t tab = text.find('\t', start);
-            std::string field = Unescape(text.substr(start, tab - start));
+            std::string field = UnescapeText(text.substr(start, tab - start));
             if (first) {
                 line.connection = field;
                 first = false;
