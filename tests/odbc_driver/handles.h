@@ -48,8 +48,8 @@ struct Statement {
     // Position in the current result set: -1 before the first row; rows
     // size() after the last.
     long long row = -1;
-    // SQLGetData's place in the current row: the last column read, and how
-    // much of its converted data has gone out (npos when all of it has).
+    // SQLGetData's place in the current row: the last column read, how many
+    // bytes of its converted data have gone out, and whether all of them have.
     SQLUSMALLINT lastColumn = 0;
     size_t offset = 0;
     bool finished = false;
