@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "support/env.h"
 #include "support/mssql_script.h"
+#include "support/mssql_server.h"
 #include "support/mssql_store_script.h"
 #include "support/odbc_setup.h"
 #include "util/text.h"
@@ -753,6 +755,34 @@ TEST_F(MssqlDriverTest, StoreScriptAnswersEveryStatementOfTheTool) {
             EXPECT_EQ(Exec(s, test::StoreMasterUpdate2(reduced, standard10)), SQL_SUCCESS);
         }
     }
+}
+
+// The scoped server points rivo's connections at the driver and its script
+// (the environment the provider reads), and puts the environment back.
+TEST(ScopedMssqlServer, NamesTheDriverAndTheScriptForTheScope) {
+    if (test::MssqlTestDriver().empty()) GTEST_SKIP() << "SQL Server test driver not built";
+    const auto before = test::GetEnv("RIVO_ODBC_DRIVER");
+    {
+        test::ScopedMssqlServer server(test::MssqlStoreScript());
+        ASSERT_TRUE(server.Available());
+        EXPECT_EQ(test::GetEnv("RIVO_ODBC_DRIVER"), std::optional<std::string>("SQL Server"));
+        EXPECT_EQ(test::GetEnv("RIVO_MSSQL_TEST_SCRIPT"), server.ScriptPath());
+        SQLHENV env = SQL_NULL_HENV;
+        SQLHDBC dbc = SQL_NULL_HDBC;
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+        std::vector<SQLWCHAR> text =
+            Wide("DRIVER={SQL Server};SERVER=POS01;UID=MYML-YZY-TBGRWS;PWD=RWD527;DATABASE=MSLOCL");
+        EXPECT_TRUE(SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, text.data(), SQL_NTS, nullptr, 0,
+                                                    nullptr, SQL_DRIVER_NOPROMPT)));
+        SQLDisconnect(dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+        EXPECT_EQ(server.Events(),
+                  (std::vector<std::string>{"CONNECT POS01 MYML-YZY-TBGRWS MSLOCL", "DISCONNECT"}));
+    }
+    EXPECT_EQ(test::GetEnv("RIVO_ODBC_DRIVER"), before);
 }
 
 // A child process sees the drivers through the folder written for it, as
