@@ -633,15 +633,19 @@ TEST_F(MssqlDriverTest, StatementFailuresCarryTheDriversRecords) {
     }
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK), SQL_ERROR);
     EXPECT_EQ(Diags(SQL_HANDLE_DBC, dbc_)[0].state, "08S01");
+    SQLHSTMT another = SQL_NULL_HSTMT;
+    EXPECT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &another), SQL_ERROR);
+    EXPECT_EQ(Diags(SQL_HANDLE_DBC, dbc_)[0].state, "08S01");
     EXPECT_EQ(Disconnect(), SQL_SUCCESS);
     std::vector<std::string> events = MssqlLogEvents(scriptPath_);
     ASSERT_GE(events.size(), 3u);
     events.erase(events.begin(), events.begin() + 2);  // CONNECT, AUTOCOMMIT OFF
-    EXPECT_EQ(events, (std::vector<std::string>{
-                          std::string("EXEC ") + test::kStoreHeadquartersQuery, "ERROR 42S02 208",
-                          "EXEC select 1", "ERROR HY000 0", "EXEC update deadlocked",
-                          "SERVER ROLLBACK", "ERROR 40001 1205", "EXEC update lost",
-                          "ERROR 08S01 11", "ERROR 08S01 0", "ERROR 08S01 0", "DISCONNECT"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{
+                  std::string("EXEC ") + test::kStoreHeadquartersQuery, "ERROR 42S02 208",
+                  "EXEC select 1", "ERROR HY000 0", "EXEC update deadlocked", "SERVER ROLLBACK",
+                  "ERROR 40001 1205", "EXEC update lost", "ERROR 08S01 11", "ERROR 08S01 0",
+                  "ERROR 08S01 0", "ERROR 08S01 0", "DISCONNECT"}));
 }
 
 TEST_F(MssqlDriverTest, LogsTransactionsAndScriptedEndTranFailures) {

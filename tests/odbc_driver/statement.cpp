@@ -21,6 +21,7 @@ namespace rivo::mssql_driver {
 SQLRETURN AllocStatement(Connection& c, SQLHANDLE* out) {
     Reset(c.diag);
     if (!c.connected) return DriverError(nullptr, c.diag, "08003", "Connection not open");
+    if (c.dead) return LinkFailure(c, c.diag);
     auto* s = new Statement;
     s->connection = &c;
     c.statements.push_back(s);
