@@ -1,4 +1,5 @@
-// Registration of the SQLite ODBC driver with unixODBC for the tests.
+// Registration of the SQLite ODBC driver and of the SQL Server test driver
+// with unixODBC for the tests.
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -35,22 +36,46 @@ std::string FindSqliteOdbcDriver() {
     return "";
 }
 
+// The SQL Server test driver built beside the tests ("" where it is not).
+std::string MssqlTestDriverLibrary() {
+#ifdef RIVO_MSSQL_TEST_DRIVER
+    return RIVO_MSSQL_TEST_DRIVER;
+#else
+    return "";
+#endif
+}
+
+constexpr const char16_t* kSqliteName = u"RivoTestSQLite3";
+// The name the real driver has on Windows, so that connection strings read
+// DRIVER={SQL Server} as they do there.
+constexpr const char16_t* kMssqlName = u"SQL Server";
+
+// The odbcinst.ini text registering the drivers that are there.
+std::string OdbcInstText() {
+    std::string text;
+    if (std::string sqlite = FindSqliteOdbcDriver(); !sqlite.empty()) {
+        text += "[" + ToUtf8(kSqliteName) + "]\n" +
+                "Description=SQLite 3 ODBC driver for rivo's tests\n" + "Driver=" + sqlite + "\n";
+    }
+    if (std::string mssql = MssqlTestDriverLibrary(); !mssql.empty()) {
+        text += "[" + ToUtf8(kMssqlName) + "]\n" +
+                "Description=SQL Server test driver answering from a script\n" + "Driver=" + mssql +
+                "\n";
+    }
+    return text;
+}
+
 // The folder holding the tests' odbcinst.ini, removed when the process ends.
 class Registration {
   public:
     Registration() {
-        std::string library = FindSqliteOdbcDriver();
-        if (library.empty()) return;
+        if (OdbcInstText().empty()) return;
         folder_ = MakeTempFolder("rivo-odbcinst");
-        std::ofstream ini(folder_ + "/odbcinst.ini");
-        ini << "[" << ToUtf8(kName) << "]\n"
-            << "Description=SQLite 3 ODBC driver for rivo's tests\n"
-            << "Driver=" << library << "\n";
-        ini.close();
-        if (!ini) throw std::runtime_error("cannot write odbcinst.ini");
+        WriteOdbcInstFolder(folder_);
         SetEnv("ODBCSYSINI", folder_.c_str());
         SetEnv("ODBCINSTINI", "odbcinst.ini");
-        name_ = kName;
+        if (!FindSqliteOdbcDriver().empty()) sqliteName_ = kSqliteName;
+        if (!MssqlTestDriverLibrary().empty()) mssqlName_ = kMssqlName;
     }
     ~Registration() {
         if (!folder_.empty()) {
@@ -58,19 +83,41 @@ class Registration {
             fs::remove_all(folder_, ec);
         }
     }
-    const std::u16string& Name() const { return name_; }
+    const std::u16string& SqliteName() const { return sqliteName_; }
+    const std::u16string& MssqlName() const { return mssqlName_; }
 
   private:
-    static constexpr const char16_t* kName = u"RivoTestSQLite3";
     std::string folder_;
-    std::u16string name_;
+    std::u16string sqliteName_;
+    std::u16string mssqlName_;
 };
+
+const Registration& TheRegistration() {
+    static Registration registration;
+    return registration;
+}
 
 }  // namespace
 
 const std::u16string& OdbcTestDriver() {
-    static Registration registration;
-    return registration.Name();
+    return TheRegistration().SqliteName();
+}
+
+const std::u16string& MssqlTestDriver() {
+    return TheRegistration().MssqlName();
+}
+
+void WriteOdbcInstFolder(const std::string& folder) {
+    std::ofstream ini(folder + "/odbcinst.ini", std::ios::binary | std::ios::trunc);
+    ini << OdbcInstText();
+    ini.close();
+    if (!ini) throw std::runtime_error("cannot write odbcinst.ini in " + folder);
+}
+
+std::vector<std::string> MssqlChildEnvironment(const std::string& folder,
+                                               const std::string& scriptPath) {
+    return {"ODBCSYSINI=" + folder, "ODBCINSTINI=odbcinst.ini",
+            "RIVO_ODBC_DRIVER=" + ToUtf8(kMssqlName), "RIVO_MSSQL_TEST_SCRIPT=" + scriptPath};
 }
 
 std::string TempOdbcFolder::DriverPath(const std::string& name) const {

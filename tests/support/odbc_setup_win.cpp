@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "platform/wide.h"
 #include "support/env.h"
@@ -16,6 +17,22 @@ namespace rivo::test {
 const std::u16string& OdbcTestDriver() {
     static const std::u16string name = FromUtf8(GetEnv("RIVO_TEST_ODBC_DRIVER").value_or(""));
     return name;
+}
+
+// The SQL Server test driver is a host library: under Wine the test run
+// registers it beforehand and names it in RIVO_TEST_MSSQL_DRIVER.
+const std::u16string& MssqlTestDriver() {
+    static const std::u16string name = FromUtf8(GetEnv("RIVO_TEST_MSSQL_DRIVER").value_or(""));
+    return name;
+}
+
+void WriteOdbcInstFolder(const std::string&) {
+    throw std::runtime_error("odbcinst.ini folders are written by the host's test run");
+}
+
+std::vector<std::string> MssqlChildEnvironment(const std::string&, const std::string& scriptPath) {
+    return {"RIVO_ODBC_DRIVER=" + ToUtf8(MssqlTestDriver()),
+            "RIVO_MSSQL_TEST_SCRIPT=" + scriptPath};
 }
 
 std::string TempOdbcFolder::DriverPath(const std::string& name) const {
