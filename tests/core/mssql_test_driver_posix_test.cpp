@@ -751,7 +751,7 @@ TEST_F(MssqlDriverTest, StoreScriptAnswersEveryStatementOfTheTool) {
     }
     ASSERT_EQ(Exec(s, test::kStoreVersionQuery), SQL_SUCCESS);
     ASSERT_EQ(SQLFetch(s), SQL_SUCCESS);
-    EXPECT_EQ(Text(s, 1).rfind("Microsoft SQL Server 2019 (RTM) - 15.0.2000.5", 0), 0u);
+    EXPECT_EQ(Text(s, 1), test::kStoreVersionText);
     SQLFreeStmt(s, SQL_CLOSE);
     for (bool reduced : {false, true}) {
         for (bool standard10 : {false, true}) {

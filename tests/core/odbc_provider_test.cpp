@@ -88,6 +88,10 @@ TEST(OdbcErrorNumber, MapsSqlStates) {
         {u"HYT01", u"Connection timeout expired", false, kErrProviderTimeout},
         {u"42S02", u"Invalid object name 'MTMISE'.", false, kErrProviderInvalidObject},
         {u"HY000", u"no such table: MTMISE (1)", false, kErrProviderInvalidObject},
+        {u"40001",
+         u"トランザクション (プロセス ID 53) が、ロック リソースで他のプロセスとデッドロックして、"
+         u"デッドロックの対象として選択されました。トランザクションを再実行してください。",
+         false, kErrProviderConnection},
         {u"42000", u"Incorrect syntax near 'FROM'.", false, kErrProviderStatement},
         {u"HY000", u"near \"from\": syntax error (1)", false, kErrProviderStatement},
         {u"23000", u"Violation of PRIMARY KEY constraint", false, kErrProviderStatement},

@@ -219,6 +219,9 @@ std::optional<ColumnType> DescribeDeclaredType(std::string_view declared) {
     if (b == "varchar") return Character(d, SQL_VARCHAR, SQL_LONGVARCHAR, 2147483647);
     if (b == "nchar") return Character(d, SQL_WCHAR, SQL_WLONGVARCHAR, 1073741823);
     if (b == "nvarchar") return Character(d, SQL_WVARCHAR, SQL_WLONGVARCHAR, 1073741823);
+    // Binary values are scripted as the hexadecimal digits the driver gives
+    // for them as character data (SQL_C_BINARY is not served).
+    if (b == "varbinary") return Character(d, SQL_VARBINARY, SQL_LONGVARBINARY, 2147483647);
     if (b == "sysname") return Make(b, SQL_WVARCHAR, 128, 0, ValueKind::kText);
     if (b == "text") return Make(b, SQL_LONGVARCHAR, 2147483647, 0, ValueKind::kText);
     if (b == "ntext") return Make(b, SQL_WLONGVARCHAR, 1073741823, 0, ValueKind::kText);

@@ -132,6 +132,11 @@ MssqlScript& MssqlScript::LinkFailureAtEndTran(MssqlEnd which) {
     return *this;
 }
 
+MssqlScript& MssqlScript::EndTranErrors(MssqlEnd which, const std::vector<MssqlDiag>& records) {
+    for (const MssqlDiag& d : records) AddEndTran(which, d);
+    return *this;
+}
+
 void MssqlScript::AddEndTran(MssqlEnd which, const MssqlDiag& record) {
     endTran_.push_back(std::string("endtran\t") +
                        (which == MssqlEnd::kCommit ? "commit" : "rollback") + "\t" +

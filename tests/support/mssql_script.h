@@ -74,8 +74,11 @@ class MssqlScript {
     // The commit or rollback fails with this error from the server ...
     MssqlScript& FailEndTran(MssqlEnd which, const std::string& state, int32_t native,
                              const std::string& message);
-    // ... or with a lost link: 01000 ConnectionRead (recv()), then 08S01.
+    // ... or with a lost link: 01000 ConnectionRead (recv()), then 08S01 ...
     MssqlScript& LinkFailureAtEndTran(MssqlEnd which);
+    // ... or with diagnostic records given in full (a lost link's in the
+    // language of a Japanese Windows).
+    MssqlScript& EndTranErrors(MssqlEnd which, const std::vector<MssqlDiag>& records);
 
     void Write(const std::string& path) const;
 

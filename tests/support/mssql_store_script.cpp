@@ -56,12 +56,24 @@ MssqlScript MssqlStoreScript() {
                  {"SaisyuKosinFlg", "smallint", true}},
                 {{"12", "ヘアサロン リヴォ 本店", "2019-10-01 00:00:00.000", "0", "8", "8",
                   std::nullopt, "0", "0", "3000.0000", "2019/09/30", "0"}});
-    script.Rows(kStoreVersionQuery, {{"", "nvarchar(300)", true}},
-                {{"Microsoft SQL Server 2019 (RTM) - 15.0.2000.5 (X64) \n"
-                  "\tSep 24 2019 13:48:23 \n"
-                  "\tCopyright (C) 2019 Microsoft Corporation\n"
-                  "\tExpress Edition (64-bit) on Windows 10 Pro 10.0 <X64> (Build 19045: ) "
-                  "(Hypervisor)\n"}});
+    script.Rows(kStoreVersionQuery, {{"", "nvarchar(300)", true}}, {{kStoreVersionText}});
+    // The catalog of servers whose version text names 2000 or 2005 (and of
+    // every later one, where sysdatabases stays as a compatibility view).
+    script.Rows(kStoreDatabasesQuery,
+                {{"name", "sysname", true},
+                 {"dbid", "smallint", true},
+                 {"sid", "varbinary(85)", true},
+                 {"mode", "smallint", true},
+                 {"status", "int", true},
+                 {"status2", "int", true},
+                 {"crdate", "datetime", false},
+                 {"reserved", "datetime", false},
+                 {"category", "int", true},
+                 {"cmptlevel", "tinyint", false},
+                 {"filename", "nvarchar(260)", true},
+                 {"version", "smallint", true}},
+                {{"MSKYAK", "7", "01", "0", "65544", "1090519040", "2019-04-01 10:15:42.300",
+                  "1900-01-01 00:00:00.000", "0", "150", "C:\\TRVAH\\DATA\\MSKYAK.mdf", "904"}});
 
     const std::vector<MssqlColumn> files = {
         {"file_id", "int", false},

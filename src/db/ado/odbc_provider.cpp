@@ -843,6 +843,9 @@ int32_t OdbcErrorNumber(std::u16string_view sqlState, std::u16string_view messag
         return kErrProviderTimeout;
     }
     if (sqlState == u"42S02" || sqlState == u"S0002") return kErrProviderInvalidObject;
+    // A deadlock victim (SQL Server's error 1205) comes through the OLE DB
+    // provider as the unspecified error, not as a statement error.
+    if (sqlState == u"40001") return kErrProviderConnection;
     // The SQLite driver reports every failure as a general error; its text
     // still tells a missing table apart.
     if ((sqlState == u"HY000" || sqlState == u"S1000") &&
