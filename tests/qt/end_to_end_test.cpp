@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@
 #include "qt/child_process.h"
 #include "store_schema.h"
 #include "support/drive_c.h"
+#include "support/mssql_script.h"
+#include "support/mssql_store_script.h"
+#include "support/odbc_setup.h"
 #include "support/scoped_env.h"
 #include "support/sqlite_file.h"
 #include "ui/qt/qt_app.h"
@@ -163,6 +168,31 @@ TEST_F(EndToEnd, SecondInstanceEndsSilentlyWithStatusThree) {
     }
     EXPECT_EQ(status, kExitRefused);
     ExpectUnchanged();
+}
+
+// The store's databases on SQL Server: the same program reaches them through
+// ODBC with the SQL Server test driver, and the change is committed there.
+TEST_F(EndToEnd, OnSqlServerThroughOdbcTheChangeIsCommitted) {
+    if (rivo::test::MssqlTestDriver().empty()) {
+        GTEST_SKIP() << "the SQL Server test driver is not built";
+    }
+    rivo::test::TempOdbcFolder folder;
+    rivo::test::WriteOdbcInstFolder(folder.Root());
+    const std::string script = folder.Path("server.script");
+    rivo::test::MssqlStoreScript().Write(script);
+    std::map<std::string, std::string> env{{"RIVO_DRIVE_C", drive_.Root()},
+                                           {"RIVO_LOCK_FILE", Lock()}};
+    for (const std::string& entry : rivo::test::MssqlChildEnvironment(folder.Root(), script)) {
+        const size_t eq = entry.find('=');
+        env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    EXPECT_EQ(RunInChild("change-both-yes", env, StderrFile()), kExitNormal) << Stderr();
+    const auto events = rivo::test::MssqlLogEvents(script);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ENDTRAN COMMIT OK"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(),
+                         "EXEC " + rivo::test::StoreMasterUpdate2(true, true)),
+              1);
+    ExpectUnchanged();  // the demo store's own files were not used
 }
 
 // Start-up refusals and a run-time error reaching the top: each ends the
