@@ -33,6 +33,10 @@ cp build-windows/test/rivo.exe build-windows/rivo-demo.exe
 # Both programs load on Windows XP SP3 and later: every imported function is
 # on scripts/windows-imports.txt (system DLLs only) and none is newer.
 ./scripts/check-imports.sh build-windows/rivo.exe build-windows/rivo-demo.exe
+# Their icon, Japanese resources and version blocks, each naming its own file.
+version=$(sed -n 's/^project(rivo VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+python3 scripts/check-resources.py build-windows/rivo.exe rivo.exe "$version"
+python3 scripts/check-resources.py build-windows/rivo-demo.exe rivo-demo.exe "$version"
 # The shipped program stays small.
 size=$(stat -c %s build-windows/rivo.exe)
 if [ "$size" -gt 1048576 ]; then
