@@ -9,7 +9,8 @@
 #     certificate chains to a public root instead; a throw-away one is its
 #     own root);
 #   - the guide refers to nothing outside itself: no link, script, frame or
-#     style sheet fetched from elsewhere, every image embedded as data.
+#     style sheet fetched from elsewhere, every image embedded as data, none
+#     longer than Internet Explorer 8 shows.
 #
 #   check-package.sh <zip> [--exe <program.exe>] [--signed <certificate.pem>]
 set -euo pipefail
@@ -55,4 +56,7 @@ refs=$(grep -oiE '(src|href|action|data|poster|background)[[:space:]]*=[[:space:
     grep -viE '^[a-z]+[[:space:]]*=[[:space:]]*"(data:|#)|^url\((["'"'"']?)data:' || true)
 [ -z "$refs" ] || fail "the guide refers outside itself: $refs"
 grep -q '<img src="data:image/png;base64,' "$html" || fail "the guide has no embedded image"
+# Internet Explorer 8 (Windows XP) shows data of at most 32 KB.
+long=$(grep -oE 'src="data:[^"]{32760,}' "$html" | cut -c1-40 || true)
+[ -z "$long" ] || fail "the guide holds an image of more than 32 KB of data: $long"
 echo "check-package.sh: $zip_file: rivo.exe${cert:+ (signed)} matches SHA256SUMS and $exe; the guide stands alone"

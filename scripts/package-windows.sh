@@ -34,7 +34,7 @@ if [ ! -f "$exe" ]; then
     echo "package-windows.sh: $exe is missing; run ./scripts/build-windows.sh first" >&2
     exit 1
 fi
-for tool in pandoc zip sha256sum; do
+for tool in pandoc convert zip sha256sum; do
     command -v "$tool" >/dev/null ||
         { echo "package-windows.sh: $tool is missing; run ./scripts/install-deps.sh --windows" >&2; exit 1; }
 done
@@ -58,12 +58,23 @@ else
 fi
 
 # The guide: pandoc embeds the screenshots and the style sheet as data, so
-# the page needs nothing but itself.
+# the page needs nothing but itself. Internet Explorer 8, the newest on
+# Windows XP, shows an image held as data only up to 32 KB of text: a
+# screenshot above 24 KiB (32 KB once in base64) goes in with its colours
+# reduced to 24, which the window's flat colours survive.
+mkdir "$stage/images"
+for image in docs/*.png; do
+    if [ "$(stat -c %s "$image")" -gt 24576 ]; then
+        convert "$image" -strip +dither -colors 24 "PNG8:$stage/images/$(basename "$image")"
+    else
+        cp "$image" "$stage/images/"
+    fi
+done
 # (--quiet: pandoc has no Japanese translations of its own few words, which
 # the guide does not use; scripts/check-package.sh finds anything the page
 # would still fetch.)
 pandoc docs/guide-ja.md --from gfm --to html5 --standalone --self-contained --quiet \
-    --resource-path=docs --css docs/guide.css \
+    --resource-path="$stage/images:docs" --css docs/guide.css \
     --metadata pagetitle="軽減税率使用区分変更（rivo.exe）ご利用の手引き" --metadata lang=ja \
     --output "$stage/rivo-guide-ja.html"
 
