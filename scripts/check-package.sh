@@ -57,6 +57,6 @@ refs=$(grep -oiE '(src|href|action|data|poster|background)[[:space:]]*=[[:space:
 [ -z "$refs" ] || fail "the guide refers outside itself: $refs"
 grep -q '<img src="data:image/png;base64,' "$html" || fail "the guide has no embedded image"
 # Internet Explorer 8 (Windows XP) shows data of at most 32 KB.
-long=$(grep -oE 'src="data:[^"]{32760,}' "$html" | cut -c1-40 || true)
+long=$(grep -oE 'src="data:[^"]*' "$html" | awk 'length($0) - 5 > 32768 { print substr($0, 1, 40) }')
 [ -z "$long" ] || fail "the guide holds an image of more than 32 KB of data: $long"
 echo "check-package.sh: $zip_file: rivo.exe${cert:+ (signed)} matches SHA256SUMS and $exe; the guide stands alone"
