@@ -201,29 +201,32 @@ cmp "$work/error.expected" "$work/error.err" ||
 echo "windows-e2e: run-time error: message, the report on standard error in code page 932 with CR LF, status 1"
 
 # --- 5. The server out of reach at start-up --------------------------------
-# The report the system gives when the first query of start-up meets the
-# connection that could not be opened.
-closed_report() {
+# Answers the 3704 box of the program started as `pid`, then expects status
+# 1 and the report the system gives when the first query of start-up meets
+# the connection that could not be opened; $1 tells the case.
+expect_closed_report() {
+    local box
+    box=$(wait_window)
+    [ -n "${2:-}" ] && shot "$box" "$2"
+    answer_box "$box"
+    wait_end "$pid"
+    [ "$status" = 1 ] || fail "$1: the status was $status, not 1"
     printf '%s\r\n\r\n%s\r\n' "実行時エラー '3704':" \
-        "オブジェクトが閉じている場合は、操作は許可されません。" | iconv -f UTF-8 -t CP932
+        "オブジェクトが閉じている場合は、操作は許可されません。" | iconv -f UTF-8 -t CP932 >"$work/closed.expected"
+    cmp "$work/closed.expected" "$work/closed.err" ||
+        { od -c "$work/closed.err" | head >&2; fail "$1: the report is not 3704's"; }
 }
 install_store
 mv "$drive/MSSQL/POS01" "$drive/MSSQL/POS01-off"
 rivo_wine wine "$exe" >/dev/null 2>"$work/closed.err" &
 pid=$!
-box=$(wait_window)
-shot "$box" unreachable-windows
-answer_box "$box"
-wait_end "$pid"
-[ "$status" = 1 ] || fail "with the server out of reach the status was $status, not 1"
-cmp <(closed_report) "$work/closed.err" ||
-    { od -c "$work/closed.err" | head >&2; fail "with the server out of reach the report is not 3704's"; }
+expect_closed_report "server out of reach" unreachable-windows
 echo "windows-e2e: server out of reach: run-time error 3704, status 1"
 
 # --- 6. A server name missing from the profile -----------------------------
 install_store
 sed -i '/^MSJsho=/d' "$drive/TAWIN/TRVA.ini"
-rivo_wine wine "$exe" >/dev/null 2>"$work/common.err" &
+rivo_wine wine "$exe" >/dev/null 2>"$work/closed.err" &
 pid=$!
 common=
 for _ in $(seq 300); do
@@ -234,10 +237,5 @@ done
 [ -n "$common" ] || fail "no box titled Common for the missing server name"
 sleep 0.5
 answer_box "$common"
-box=$(wait_window)
-answer_box "$box"
-wait_end "$pid"
-[ "$status" = 1 ] || fail "after the Common box the status was $status, not 1"
-cmp <(closed_report) "$work/common.err" ||
-    { od -c "$work/common.err" | head >&2; fail "after the Common box the report is not 3704's"; }
+expect_closed_report "after the Common box"
 echo "windows-e2e: server name missing: the Common box, then run-time error 3704, status 1"
