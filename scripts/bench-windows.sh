@@ -6,13 +6,29 @@
 # two warming runs of each. Each run is one whole Wine process, measured
 # from outside: wall-clock time, CPU time (user + system, from wait4) and
 # peak resident memory (ru_maxrss). Prints a Markdown table of the medians
-# and the size of build-windows/rivo.exe. Needs ./scripts/build-windows.sh
-# first.
+# and the size of build-windows/rivo.exe. On a fresh clone it runs
+# ./scripts/build-windows.sh first; it stops when it cannot make the
+# Japanese locale, without which the run would not be rivo's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
+if [ ! -f build-windows/test/CMakeCache.txt ] || [ ! -f build-windows/rivo.exe ]; then
+    ./scripts/build-windows.sh
+fi
 source scripts/wine-env.sh
 source scripts/virtual-display.sh
+# Wine takes its ANSI code page (932) from the locale: the system's
+# ja_JP.UTF-8, or one made with localedef into the build tree.
+if [ -n "${LOCPATH:-}" ] && [ ! -d "$LOCPATH/ja_JP.UTF-8" ]; then
+    mkdir -p "$LOCPATH"
+    localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null || true
+fi
+if [ "$(LC_ALL=ja_JP.UTF-8 locale charmap 2>/dev/null)" != UTF-8 ]; then
+    echo "bench-windows.sh: cannot make the Japanese locale ja_JP.UTF-8 (localedef, from" \
+        "Debian's locales package: ./scripts/install-deps.sh --windows); without it Wine" \
+        "runs rivo without code page 932, so nothing is measured" >&2
+    exit 1
+fi
 [ -n "${DISPLAY:-}" ] || rivo_virtual_display
 cmake --build build-windows/test -j2 --target bench_win32_bare_window bench_win32_rivo_window \
     make_demo_store >/dev/null

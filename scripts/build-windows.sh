@@ -6,8 +6,11 @@
 #   ship/  rivo.exe as shipped: no embedded engine, ODBC only.
 # It leaves build-windows/rivo.exe (the shipped program) and
 # build-windows/rivo-demo.exe (the same with the engine, for demo stores).
-# With --test, it also runs every Windows test under Wine on a virtual X
-# server, then the end-to-end run (scripts/windows-e2e.sh).
+# Both are checked to import nothing that Windows XP SP3 lacks
+# (scripts/check-imports.sh). With --test, it also runs every Windows test
+# under Wine on a virtual X server, then the package and signing checks and
+# the end-to-end run on a signed rivo-demo.exe
+# (scripts/test-windows-package.sh, scripts/windows-e2e.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh --windows
@@ -27,19 +30,20 @@ cmake --build build-windows/ship -j"$jobs" --target rivo
 cp build-windows/ship/rivo.exe build-windows/rivo.exe
 cp build-windows/test/rivo.exe build-windows/rivo-demo.exe
 
-# The shipped program imports system DLLs only and stays small.
-allowed='^(kernel32|user32|gdi32|comctl32|advapi32|odbc32|msvcrt)\.dll$'
-imports=$(i686-w64-mingw32-objdump -p build-windows/rivo.exe | sed -n 's/^\s*DLL Name: //p')
-if grep -viE "$allowed" <<<"$imports"; then
-    echo "build-windows/rivo.exe imports DLLs beyond the system's (above)" >&2
-    exit 1
-fi
+# Both programs load on Windows XP SP3 and later: every imported function is
+# on scripts/windows-imports.txt (system DLLs only) and none is newer.
+./scripts/check-imports.sh build-windows/rivo.exe build-windows/rivo-demo.exe
+# Their icon, Japanese resources and version blocks, each naming its own file.
+version=$(sed -n 's/^project(rivo VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+python3 scripts/check-resources.py build-windows/rivo.exe rivo.exe "$version"
+python3 scripts/check-resources.py build-windows/rivo-demo.exe rivo-demo.exe "$version"
+# The shipped program stays small.
 size=$(stat -c %s build-windows/rivo.exe)
 if [ "$size" -gt 1048576 ]; then
     echo "build-windows/rivo.exe is $size bytes, more than 1 MiB" >&2
     exit 1
 fi
-echo "build-windows/rivo.exe: $size bytes, imports: $(tr '\n' ' ' <<<"$imports")"
+echo "build-windows/rivo.exe: $size bytes"
 
 if [ "${1:-}" = --test ]; then
     source scripts/wine-env.sh
@@ -54,5 +58,7 @@ if [ "${1:-}" = --test ]; then
           rm -rf "$rivo_xvfb_dir"' EXIT
     # The tests share the real drive C of the prefix: one at a time.
     ctest --test-dir build-windows/test --output-on-failure -j1
-    ./scripts/windows-e2e.sh
+    # The import check's refusals, the package, signing, and the end-to-end
+    # run on a signed rivo-demo.exe.
+    ./scripts/test-windows-package.sh
 fi

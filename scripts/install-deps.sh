@@ -17,11 +17,13 @@ packages=(
 # --windows: also what the Windows build and its runs under Wine need: the
 # mingw-w64 cross compilers, Wine with its 32-bit half (Debian multiarch) and,
 # for the ODBC tests under Wine, unixODBC and the SQLite ODBC driver for i386;
-# npm fetches the SQLite sources.
+# npm fetches the SQLite sources; python3 draws the program's icon; pandoc,
+# zip, osslsigncode and openssl make, sign and check the package for vendors.
 windows_packages=(
     gcc-mingw-w64-i686 g++-mingw-w64-i686
     wine wine32:i386 libodbc2:i386 libsqliteodbc:i386
-    locales xdotool npm
+    locales xdotool npm python3
+    pandoc zip unzip osslsigncode openssl
 )
 if [ "${1:-}" = --windows ]; then
     packages+=("${windows_packages[@]}")

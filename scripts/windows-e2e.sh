@@ -7,10 +7,15 @@
 #   2. a second instance while the first runs: status 3, no window;
 #   3. no installation on drive C: the message, then status 3;
 #   4. a run-time error (no store master): the report in a message box and
-#      on standard error in code page 932 with one CR LF per line, status 1.
+#      on standard error in code page 932 with one CR LF per line, status 1;
+#   5. the server out of reach (its folder gone, as a server PC switched
+#      off): the run-time error 3704 at start-up, status 1;
+#   6. a server name missing from the profile: the box titled Common, then
+#      the same 3704 (no login is set, so no connection opens), status 1.
 # Screenshots go to build-windows/screenshots (with --docs also to docs/).
-# Needs build-windows/rivo-demo.exe (./scripts/build-windows.sh) and builds
-# the Linux program into build/ when it is missing.
+# Needs build-windows/rivo-demo.exe (./scripts/build-windows.sh), or the
+# program named by RIVO_E2E_EXE (the Windows test stage runs a signed copy),
+# and builds the Linux program into build/ when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -27,7 +32,7 @@ if [ ! -x build/rivo ] || [ ! -x build/make_demo_store ]; then
 fi
 
 title='軽減税率使用区分変更'
-exe=build-windows/rivo-demo.exe
+exe=${RIVO_E2E_EXE:-build-windows/rivo-demo.exe}
 shots=build-windows/screenshots
 mkdir -p "$shots"
 work=$(mktemp -d)
@@ -194,3 +199,43 @@ printf '%s\r\n\r\n%s\r\n' "実行時エラー '-2147217865 (80040e37)':" \
 cmp "$work/error.expected" "$work/error.err" ||
     { od -c "$work/error.err" | head >&2; fail "the error report on standard error is not the expected bytes"; }
 echo "windows-e2e: run-time error: message, the report on standard error in code page 932 with CR LF, status 1"
+
+# --- 5. The server out of reach at start-up --------------------------------
+# Answers the 3704 box of the program started as `pid`, then expects status
+# 1 and the report the system gives when the first query of start-up meets
+# the connection that could not be opened; $1 tells the case.
+expect_closed_report() {
+    local box
+    box=$(wait_window)
+    [ -n "${2:-}" ] && shot "$box" "$2"
+    answer_box "$box"
+    wait_end "$pid"
+    [ "$status" = 1 ] || fail "$1: the status was $status, not 1"
+    printf '%s\r\n\r\n%s\r\n' "実行時エラー '3704':" \
+        "オブジェクトが閉じている場合は、操作は許可されません。" | iconv -f UTF-8 -t CP932 >"$work/closed.expected"
+    cmp "$work/closed.expected" "$work/closed.err" ||
+        { od -c "$work/closed.err" | head >&2; fail "$1: the report is not 3704's"; }
+}
+install_store
+mv "$drive/MSSQL/POS01" "$drive/MSSQL/POS01-off"
+rivo_wine wine "$exe" >/dev/null 2>"$work/closed.err" &
+pid=$!
+expect_closed_report "server out of reach" unreachable-windows
+echo "windows-e2e: server out of reach: run-time error 3704, status 1"
+
+# --- 6. A server name missing from the profile -----------------------------
+install_store
+sed -i '/^MSJsho=/d' "$drive/TAWIN/TRVA.ini"
+rivo_wine wine "$exe" >/dev/null 2>"$work/closed.err" &
+pid=$!
+common=
+for _ in $(seq 300); do
+    common=$(xdotool search --onlyvisible --name '^Common$' 2>/dev/null | head -1 || true)
+    [ -n "$common" ] && break
+    sleep 0.1
+done
+[ -n "$common" ] || fail "no box titled Common for the missing server name"
+sleep 0.5
+answer_box "$common"
+expect_closed_report "after the Common box"
+echo "windows-e2e: server name missing: the Common box, then run-time error 3704, status 1"

@@ -79,6 +79,12 @@ void Wnd::RegisterOwnClass(const wchar_t* className) {
     wc.lpfnWndProc = RouteMessage;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    // The program's icon (resource 1) for the title bar, the task bar and
+    // Alt+Tab; none in a program without it, which then shows Windows' own.
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     wc.lpszClassName = className;
     RegisterClassExW(&wc);
 }
