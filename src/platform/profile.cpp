@@ -99,11 +99,16 @@ bool SectionName(std::string_view line, std::string_view& name) {
     return true;
 }
 
-// The key and raw value of a line, if it holds a key. A comment line holds
-// none.
-bool KeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
+// Whether a line is a comment (its first non-blank character is ";"): it is
+// never listed as a key, though a direct lookup of its key finds it, as
+// Windows' function does.
+bool CommentLine(std::string_view line) {
     std::string_view t = TrimSpaces(line);
-    if (!t.empty() && t.front() == ';') return false;
+    return !t.empty() && t.front() == ';';
+}
+
+// The key and raw value of a line, if it holds a key.
+bool KeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
     size_t eq = line.find('=');  // "=" is never a trail byte
     if (eq == std::string_view::npos) return false;
     key = TrimSpaces(line.substr(0, eq));
@@ -221,7 +226,7 @@ class ProfileQuery {
         std::string_view k, v;
         if (!inside_ || !KeyLine(line, k, v)) return true;
         if (!request_.keyName) {
-            list_.Add(k);
+            if (!CommentLine(line)) list_.Add(k);
             return true;
         }
         if (NamesEqual(k, key_)) {

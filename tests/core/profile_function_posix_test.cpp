@@ -50,6 +50,10 @@ TEST(ProfileFunction, AnswersLikeTheWindowsFunction) {
                    "Quoted=\"  a b  \"\r\n"
                    "Single='x'\r\n"
                    "Unmatched=\"x'\r\n"
+                   "EmptyDq=\"\"\r\n"
+                   "EmptySq=''\r\n"
+                   "Lone=\"\r\n"
+                   "  ;Commented = hidden from listings\r\n"
                    "Eq=a=b\r\n"
                    "NoEquals\r\n"
                    "mstori=SECOND\r\n"
@@ -82,6 +86,10 @@ TEST(ProfileFunction, AnswersLikeTheWindowsFunction) {
         {"CORVEL", "Quoted", "  a b  "},
         {"CORVEL", "Single", "x"},
         {"CORVEL", "Unmatched", "\"x'"},
+        {"CORVEL", "EmptyDq", ""},  // a pair of quotes is the empty value
+        {"CORVEL", "EmptySq", ""},
+        {"CORVEL", "Lone", "\""},
+        {"CORVEL", ";commented", "hidden from listings"},  // found by a direct lookup
         {"CORVEL", "Eq", "a=b"},
         {"CORVEL", "NoEquals", "dflt"},
         {"CORVEL", "MsHonb", "dflt"},  // a repeated section is not searched
