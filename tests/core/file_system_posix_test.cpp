@@ -60,6 +60,19 @@ TEST(MapWindowsPath, MatchesComponentsWithoutRegardToCase) {
     for (const auto& k : cases) EXPECT_EQ(MapWindowsPath(k.path), k.posix) << ToUtf8(k.path);
 }
 
+// Of entries whose names differ only in letter case, the one first in byte
+// order stands for any other spelling; the exact spelling finds its own.
+TEST(MapWindowsPath, FirstSpellingInByteOrderWinsAmongCaseTwins) {
+    test::TempDriveC c;
+    for (const char* name : {"CASE/trva.ini", "CASE/Trva.ini", "CASE/TRVA.INI", "CASE/TrVa.Ini"}) {
+        c.WriteProfile(name, "[CORVEL]\n");
+    }
+    const std::string dir = c.Root() + "/CASE/";
+    EXPECT_EQ(MapWindowsPath(u"C:\\CASE\\tRvA.iNi"), dir + "TRVA.INI");
+    EXPECT_EQ(MapWindowsPath(u"C:\\CASE\\Trva.ini"), dir + "Trva.ini");
+    EXPECT_EQ(Dir(u"C:\\CASE\\trvA.ini", kAttrNormal), u"TRVA.INI");
+}
+
 TEST(Listing, DirectoryAndFileTestsFollowListingSemantics) {
     test::TempDriveC c;
     c.MakeDir("TRVAH/TMP");
@@ -184,6 +197,10 @@ TEST(Confinement, NothingOutsideDriveCIsOpenedListedOrTested) {
     fs::create_directory_symlink("..", host.Path("drive_c/up"));
     fs::create_symlink(host.Path("outside.ini"), host.Path("drive_c/TAWIN/link.ini"));
     fs::create_directory_symlink("TAWIN", host.Path("drive_c/alias"));
+    // A sibling whose name begins with the drive C folder's is outside too.
+    host.WriteProfile("drive_c2/TAWIN/sibling.ini", "[Ver]\r\nVERSION=Version 9.98\r\n");
+    fs::create_directory_symlink(host.Path("drive_c2/TAWIN"), host.Path("drive_c/twin"));
+    fs::create_symlink("../../drive_c2/TAWIN/sibling.ini", host.Path("drive_c/TAWIN/sibling.ini"));
     // The host working directory three levels below the folder of outside.ini.
     ScopedWorkingDirectory cwd(host.Path("w/x/y"));
 
@@ -197,6 +214,8 @@ TEST(Confinement, NothingOutsideDriveCIsOpenedListedOrTested) {
         u"C:\\up\\etc\\passwd",
         u"C:\\TAWIN\\link.ini",
         u"up\\w",
+        u"C:\\twin\\sibling.ini",
+        u"C:\\TAWIN\\sibling.ini",
     };
     for (const char16_t* path : outside) {
         SCOPED_TRACE(ToUtf8(path));
