@@ -53,6 +53,20 @@ CurrentDirs& Current() {
     return dirs;
 }
 
+// A component as Windows looks it up: without its trailing dots and
+// blanks ("VERSION.ini." is "VERSION.ini"). "." and "..", a component of
+// dots and blanks only, and a wildcard pattern ("*." lists names without an
+// extension) stay as they are.
+std::u16string WithoutTrailingDotsAndBlanks(std::u16string part) {
+    if (part == u"." || part == u".." || part.find_first_of(u"*?") != std::u16string::npos) {
+        return part;
+    }
+    const size_t last = part.find_last_not_of(u". ");
+    if (last == std::u16string::npos) return part;
+    part.resize(last + 1);
+    return part;
+}
+
 // Splits text at backslashes and slashes into out, applying "." and "..";
 // ".." never climbs above the drive root (C:\.. is C:\).
 void AppendComponents(std::u16string_view text, std::vector<std::u16string>& out) {
@@ -60,7 +74,7 @@ void AppendComponents(std::u16string_view text, std::vector<std::u16string>& out
     while (i <= text.size()) {
         size_t j = i;
         while (j < text.size() && !IsSep(text[j])) ++j;
-        std::u16string part(text.substr(i, j - i));
+        std::u16string part = WithoutTrailingDotsAndBlanks(std::u16string(text.substr(i, j - i)));
         if (part == u"..") {
             if (!out.empty()) out.pop_back();
         } else if (!part.empty() && part != u".") {

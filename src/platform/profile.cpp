@@ -27,9 +27,11 @@ namespace rivo::platform {
 
 namespace {
 
-// A line longer than this is read as its first kMaxLineBytes bytes: a
-// bound on memory for a file that is one endless line. No profile the host
-// writes comes near it.
+// The most bytes of a line kept in memory. Blanks that trimming would drop
+// anyway (before and after the line, around the "=" of a key line) are
+// never kept, so a line of any length whose names and value start within
+// this bound reads as Windows reads it; of a longer value, the part beyond
+// the bound is never needed, since no caller's buffer comes near it.
 constexpr size_t kMaxLineBytes = size_t{1} << 20;
 
 // The most bytes of section and key lines a digest keeps; a profile with
@@ -263,6 +265,95 @@ class ProfileQuery {
     std::string value_;  // the answer, kept while the rest is read
 };
 
+// One line as it is read, one character at a time (a byte of code page 932
+// or UTF-8, or a UTF-16 unit), keeping what the line's meaning needs within
+// kMaxLineBytes: blanks are held back until a character follows them, and
+// dropped at the start and end of the line and on both sides of the first
+// "=" of a line that does not open with "[". Of a line cut at the bound, the
+// last character that is not a blank (before any NUL) is kept too, so that
+// a quoted value still loses its quotes.
+template <typename Char>
+class LineBuffer {
+  public:
+    bool Empty() const { return !any_; }
+
+    void Add(Char c) {
+        any_ = true;
+        if (c == Char(' ') || c == Char('\t') || c == Char('\r')) {
+            if (blanks_.size() < kMaxLineBytes) blanks_ += c;
+            return;
+        }
+        if (!started_) {
+            started_ = true;
+            bracket_ = c == Char('[');
+            KeepBlanks(false);
+        } else if (!bracket_ && !seenEquals_ && c == Char('=')) {
+            seenEquals_ = true;
+            KeepBlanks(false);
+            Append(c);
+            afterEquals_ = true;
+            return;
+        } else {
+            KeepBlanks(!afterEquals_);
+        }
+        afterEquals_ = false;
+        Append(c);
+    }
+
+    // The line as kept (the blanks held back at its end dropped).
+    std::basic_string_view<Char> Line() {
+        if (cut_ && last_ != Char(0)) {
+            text_ += last_;
+            last_ = Char(0);
+        }
+        return text_;
+    }
+
+    // Ready for the next line; the memory stays for it.
+    void Clear() {
+        text_.clear();
+        blanks_.clear();
+        any_ = started_ = bracket_ = seenEquals_ = afterEquals_ = cut_ = nul_ = false;
+        last_ = Char(0);
+    }
+
+  private:
+    void Append(Char c) {
+        if (text_.size() < kMaxLineBytes) {
+            text_ += c;
+            return;
+        }
+        cut_ = true;
+        if (nul_) return;
+        if (c == Char('\0')) {
+            nul_ = true;
+        } else {
+            last_ = c;
+        }
+    }
+
+    // Puts the blanks held back into the line, or drops them (a run with a
+    // CR is kept whole: only blanks are trimmed).
+    void KeepBlanks(bool keep) {
+        if (blanks_.empty()) return;
+        if (keep || blanks_.find(Char('\r')) != std::basic_string<Char>::npos) {
+            for (Char b : blanks_) Append(b);
+        }
+        blanks_.clear();
+    }
+
+    std::basic_string<Char> text_;
+    std::basic_string<Char> blanks_;
+    bool any_ = false;
+    bool started_ = false;
+    bool bracket_ = false;  // the line opens with "[": its blanks all stay
+    bool seenEquals_ = false;
+    bool afterEquals_ = false;  // between the first "=" and the value
+    bool cut_ = false;
+    bool nul_ = false;
+    Char last_ = Char(0);  // of a cut line: its last character not a blank
+};
+
 // Splits a profile's bytes, fed in pieces, into lines of code page 932 text
 // and hands each to `sink` (which answers false to stop).
 template <typename Sink>
@@ -293,7 +384,7 @@ class LineSplitter {
         finishing_ = true;
         if (encoding_ == Encoding::Unknown && !Feed({})) return;
         // The last line needs no line end; an odd byte of UTF-16 is dropped.
-        if (!raw_.empty() || !units_.empty() || pendingByte_) EndLine();
+        if (!raw_.Empty() || !units_.Empty() || pendingByte_) EndLine();
     }
 
   private:
@@ -322,15 +413,12 @@ class LineSplitter {
         if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) {
             return TakeUtf16(bytes);
         }
-        while (!bytes.empty()) {
-            const size_t lf = bytes.find('\n');
-            const std::string_view part = bytes.substr(0, lf);
-            if (raw_.size() < kMaxLineBytes) {
-                raw_.append(part.substr(0, kMaxLineBytes - raw_.size()));
+        for (char b : bytes) {
+            if (b == '\n') {
+                if (!EndLine()) return false;
+            } else {
+                raw_.Add(b);
             }
-            if (lf == std::string_view::npos) break;
-            if (!EndLine()) return false;
-            bytes.remove_prefix(lf + 1);
         }
         return true;
     }
@@ -348,8 +436,8 @@ class LineSplitter {
                 encoding_ == Encoding::Utf16Le ? first_ | (second << 8) : (first_ << 8) | second);
             if (unit == u'\n') {
                 if (!EndLine()) return false;
-            } else if (units_.size() < kMaxLineBytes / 2) {
-                units_ += unit;
+            } else {
+                units_.Add(unit);
             }
         }
         return true;
@@ -361,21 +449,21 @@ class LineSplitter {
         std::string_view line;
         switch (encoding_) {
             case Encoding::Utf8:
-                converted = ToCp932(FromUtf8(raw_));
+                converted = ToCp932(FromUtf8(raw_.Line()));
                 line = converted;
                 break;
             case Encoding::Utf16Le:
             case Encoding::Utf16Be:
-                converted = ToCp932(units_);
+                converted = ToCp932(units_.Line());
                 line = converted;
                 break;
             default:
-                line = raw_;
+                line = raw_.Line();
         }
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const bool more = sink_(line);
-        raw_.clear();
-        units_.clear();
+        raw_.Clear();
+        units_.Clear();
         if (!more) stopped_ = true;
         return more;
     }
@@ -385,8 +473,8 @@ class LineSplitter {
     std::string head_;
     bool finishing_ = false;
     bool stopped_ = false;
-    std::string raw_;       // the current line as read (code page 932 or UTF-8)
-    std::u16string units_;  // the current line of a UTF-16 profile
+    LineBuffer<char> raw_;        // the current line as read (code page 932 or UTF-8)
+    LineBuffer<char16_t> units_;  // the current line of a UTF-16 profile
     bool pendingByte_ = false;
     unsigned first_ = 0;
 };

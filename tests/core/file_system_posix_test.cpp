@@ -52,12 +52,21 @@ TEST(MapWindowsPath, MatchesComponentsWithoutRegardToCase) {
         {u"C:\\TAWIN\\..\\tbwin", r + "/TBWin"},
         {u"C:\\..\\..\\TAWIN", r + "/TAWIN"},  // never above the drive root
         {u"C:\\", r},
+        // Trailing dots and blanks of a component are dropped, as Windows does.
+        {u"C:\\TAWIN\\TRVA.ini.", r + "/TAWIN/TRVA.ini"},
+        {u"C:\\TAWIN. \\TRVA.ini . .", r + "/TAWIN/TRVA.ini"},
+        {u"C:\\TAWIN\\...", r + "/TAWIN/..."},
         {u"\\TAWIN", r + "/TAWIN"},
         {u"D:\\TAWIN", std::nullopt},
         {u"\\\\server\\share\\TAWIN", std::nullopt},
         {u"//server/share", std::nullopt},
     };
     for (const auto& k : cases) EXPECT_EQ(MapWindowsPath(k.path), k.posix) << ToUtf8(k.path);
+    char buffer[16] = {};
+    EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer,
+                                       "C:\\TAWIN\\TRVA.ini."),
+              7u);  // its section list
+    EXPECT_EQ(Dir(u"C:\\TAWIN\\TRVA.ini.", kAttrNormal), u"TRVA.ini");
 }
 
 // Of entries whose names differ only in letter case, the one first in byte

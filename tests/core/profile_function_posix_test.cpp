@@ -163,6 +163,45 @@ TEST(ProfileFunction, ToleratesAnyContent) {
     }
 }
 
+// Lines longer than any line kept in memory read as Windows reads them:
+// blanks before a section or key line, around "=" and after the value, and
+// a quoted value whose closing quote lies far beyond.
+TEST(ProfileFunction, LinesOfAnyLengthAreRead) {
+    test::TempDriveC c;
+    const std::string blanks(1536 * 1024, ' ');
+    const std::string tabs(1536 * 1024, '\t');
+    const std::u16string wide(1536 * 1024, u' ');
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t unit : u"[S]\r\n" + wide + u"K" + wide + u"=" + wide + u"wide" + wide + u"\r\n") {
+        if (unit == 0) break;
+        utf16 += static_cast<char>(unit & 0xFF);
+        utf16 += static_cast<char>(unit >> 8);
+    }
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"before the key", "[S]\r\n" + blanks + "K=v\r\n", "v"},
+        {"before the section", blanks + "[S]\r\nK=v\r\n", "v"},
+        {"after =", "[S]\r\nK=" + blanks + "v\r\n", "v"},
+        {"tabs before =", "[S]\r\nK" + tabs + "=v\r\n", "v"},
+        {"after the value", "[S]\r\nK=v" + blanks + "\r\n[T]\r\nK=w\r\n", "v"},
+        {"inside the value", "[S]\r\nK=a" + blanks + "b\r\n", "a" + std::string(62, ' ')},
+        {"quoted", "[S]\r\nK=\"" + std::string(2 * 1024 * 1024, 'q') + "\"\r\n",
+         std::string(63, 'q')},
+        {"UTF-16", utf16, "wide"},
+    };
+    for (const auto& k : cases) {
+        c.WriteBytes("long.ini", k.content);
+        EXPECT_EQ(Read("C:\\long.ini", "S", "K"), k.expected) << k.what;
+    }
+    c.WriteBytes("long.ini", blanks + "[S]\r\n" + blanks + "K=v\r\n" + blanks + "L=w\r\n");
+    std::string list(16, '#');
+    EXPECT_EQ(GetPrivateProfileStringA("S", nullptr, "", list.data(), 16, "C:\\long.ini"), 4u);
+    EXPECT_EQ(list.substr(0, 5), std::string("K\0L\0\0", 5));
+}
+
 TEST(ProfileFunction, ListsSectionsAndKeys) {
     test::TempDriveC c;
     c.WriteProfile("p.ini", "[A]\nx=1\ny=2\n[B]\n");
