@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drive_c_open_posix.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "platform/system_directory.h"
@@ -81,29 +82,21 @@ Cache& Files() {
     return cache;
 }
 
-// The POSIX path of the profile, or nullopt when it names no file.
+// The profile's path below the drive C folder, or nullopt when it names no
+// file there.
 std::optional<std::string> ProfilePath(const char* fileName) {
     if (fileName == nullptr) return std::nullopt;
     std::u16string name = FromCp932(fileName);
     if (name.find_first_of(u"\\/:") == std::u16string::npos) {
         name = WindowsDirectory() + u"\\" + name;
     }
-    return MapWindowsPath(name);
+    return DriveCRelative(name);
 }
 
-// Answers from the file itself, read in pieces; keeps its digest when asked
-// to and the file has settled and did not change while it was read.
-uint32_t ReadAndAnswer(const std::string& path, const ProfileRequest& request, bool keep) {
-    // Opening a file is no listing: a hidden file is read like any other,
-    // but a folder or a missing file is no profile.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return AnswerDefault(request);
-    struct stat before {};
-    if (fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
-        close(fd);
-        return AnswerDefault(request);
-    }
-    const Identity identity = IdentityOf(before);
+// Answers from the open file itself, read in pieces; keeps its digest when
+// asked to and the file has settled and did not change while it was read.
+uint32_t ReadAndAnswer(int fd, const std::string& key, const Identity& identity,
+                       const ProfileRequest& request, bool keep) {
     const int64_t now = Now();
     const bool settled = keep && identity.modified < now - kSettledModification &&
                          identity.changed < now - kSettledStatusChange;
@@ -122,27 +115,39 @@ uint32_t ReadAndAnswer(const std::string& path, const ProfileRequest& request, b
     }
     struct stat after {};
     const bool unchanged = fstat(fd, &after) == 0 && IdentityOf(after) == identity;
-    close(fd);
     const uint32_t answer = scan.Finish();
     if (settled && readWhole && unchanged && digest.sectionsKept) {
         Cache& cache = Files();
         std::lock_guard<std::mutex> lock(cache.mutex);
         if (cache.files.size() >= kMostFilesKept) cache.files.clear();
-        cache.files[path] = Kept{identity, std::move(digest)};
+        cache.files[key] = Kept{identity, std::move(digest)};
     }
     return answer;
 }
 
+// A descriptor closed when it goes.
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd >= 0) close(fd);
+    }
+};
+
 uint32_t Answer(const char* fileName, const ProfileRequest& request) {
     const std::optional<std::string> path = ProfilePath(fileName);
     if (!path) return AnswerDefault(request);
+    // Opened beneath drive C in one step; opening a file is no listing: a
+    // hidden file is read like any other, but a folder, a missing file or
+    // a link that leads outside is no profile.
+    const OpenFile file{OpenOnDriveC(*path, O_RDONLY | O_NONBLOCK)};
+    if (file.fd < 0) return AnswerDefault(request);
     struct stat st {};
-    if (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return AnswerDefault(request);
+    if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return AnswerDefault(request);
     bool keep = true;
     {
         Cache& cache = Files();
         std::lock_guard<std::mutex> lock(cache.mutex);
-        auto kept = cache.files.find(*path);
+        auto kept = cache.files.find(DriveCRoot() + "/" + *path);
         if (kept != cache.files.end()) {
             if (kept->second.identity == IdentityOf(st)) {
                 if (kept->second.digest.CanAnswer(request)) {
@@ -154,7 +159,7 @@ uint32_t Answer(const char* fileName, const ProfileRequest& request) {
             }
         }
     }
-    return ReadAndAnswer(*path, request, keep);
+    return ReadAndAnswer(file.fd, DriveCRoot() + "/" + *path, IdentityOf(st), request, keep);
 }
 
 }  // namespace

@@ -2,10 +2,16 @@
 // drive C folder, and SQLite's own messages about host paths.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "db/ado/connection.h"
+#include "db/ado/recordset.h"
 #include "support/drive_c.h"
 #include "support/env.h"
 #include "support/sqlite_file.h"
@@ -89,6 +95,50 @@ TEST(EmbeddedEngineLinks, DescriptionsNameDatabaseFilesOnDriveC) {
     EXPECT_EQ(e.Description().find(u"file:"), std::u16string::npos) << ToUtf8(e.Description());
     EXPECT_EQ(e.Description().find(FromUtf8(drive.Root())), std::u16string::npos)
         << ToUtf8(e.Description());
+}
+
+// A database file flipped between the real one and a link to a database of
+// the same name outside drive C while connections open and read it: a read
+// answers from the real file or the open fails, never from the outside one.
+TEST(EmbeddedEngineLinks, ASwappedLinkNeverLeadsOutside) {
+    test::TempDriveC drive;
+    test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
+    drive.MakeDir("MSSQL/POS01");
+    const std::string real = drive.Path("MSSQL/POS01/MSKYAK.db");
+    test::ExecSqliteFile(real,
+                         "CREATE TABLE MKKYAK(KyakID INTEGER); INSERT INTO MKKYAK VALUES(5);");
+    const fs::path outside = drive.Root() + "-outside";
+    struct RemoveOutside {
+        fs::path path;
+        ~RemoveOutside() { fs::remove_all(path); }
+    } removeOutside{outside};
+    fs::create_directories(outside);
+    test::ExecSqliteFile((outside / "MSKYAK.db").string(),
+                         "CREATE TABLE MKKYAK(KyakID INTEGER);"
+                         "INSERT INTO MKKYAK VALUES(1),(2),(3),(4),(5),(6),(7);");
+    const std::string swap = drive.Path("MSSQL/POS01/swap");
+    fs::create_symlink(outside / "MSKYAK.db", swap);
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        while (!stop) renameat2(AT_FDCWD, real.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+    });
+    int inside = 0;
+    int outsideRows = 0;
+    for (int i = 0; i < 400; ++i) {
+        try {
+            Connection cn;
+            cn.Open(CnStr(u"POS01", u"MSKYAK"));
+            const Value count = cn.Execute(u"select count(*) from MKKYAK")->Fields(0);
+            inside += count == Value::Long(1);
+            outsideRows += count == Value::Long(7);
+        } catch (const RuntimeError&) {
+            // Missing at that moment.
+        }
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_EQ(outsideRows, 0);
+    EXPECT_GT(inside, 0);
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 // Drive C mapping, listings, MkDir and ChDir of the file-system stand-in.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "platform/drive_c_open_posix.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "support/drive_c.h"
@@ -255,6 +262,84 @@ TEST(Confinement, NothingOutsideDriveCIsOpenedListedOrTested) {
               12u);
     EXPECT_EQ(Dir(u"C:\\alias\\inside.ini", kAttrNormal), u"inside.ini");
     EXPECT_EQ(Dir(u"TAWIN", kAttrDirectory), u"TAWIN");
+}
+
+// A profile flipped between a file inside drive C and a link to a file
+// outside, as fast as the system can rename, while it is read again and
+// again: every read answers the inside file's value or none, never the
+// outside one's; with openat2 and with the walk that stands in for it.
+class LinkSwap : public testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { UseOpenat2(GetParam()); }
+    void TearDown() override { UseOpenat2(true); }
+};
+
+TEST_P(LinkSwap, ASwappedLinkNeverLeadsOutside) {
+    test::TempDriveC host;
+    host.WriteProfile("outside.ini", "[Ver]\r\nVERSION=Version 9.99\r\n");
+    host.WriteProfile("drive_c/TRVAH/VERSION.ini", "[Ver]\r\nVERSION=Version 2.16\r\n");
+    const std::string root = host.Path("drive_c");
+    ScopedEnv drive("RIVO_DRIVE_C", root.c_str());
+    fs::create_symlink("../../outside.ini", host.Path("drive_c/TRVAH/swap.ini"));
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        const std::string a = host.Path("drive_c/TRVAH/VERSION.ini");
+        const std::string b = host.Path("drive_c/TRVAH/swap.ini");
+        while (!stop) renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    });
+    int inside = 0;
+    int outside = 0;
+    for (int i = 0; i < 20000; ++i) {
+        char buffer[32] = {};
+        GetPrivateProfileStringA("Ver", "VERSION", "", buffer, sizeof buffer,
+                                 "C:\\TRVAH\\VERSION.ini");
+        const std::string answer = buffer;
+        inside += answer == "Version 2.16";
+        outside += answer == "Version 9.99";
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openat2AndWalk, LinkSwap, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Openat2" : "Walk");
+                         });
+
+// The walk follows links that stay inside, and refuses the others.
+TEST(Confinement, TheWalkResolvesLinksAsTheKernelDoes) {
+    test::TempDriveC host;
+    host.WriteProfile("outside.ini", "[Ver]\r\nVERSION=Version 9.99\r\n");
+    host.WriteProfile("drive_c/TAWIN/inside.ini", "[Ver]\r\nVERSION=Version 2.16\r\n");
+    const std::string root = host.Path("drive_c");
+    ScopedEnv drive("RIVO_DRIVE_C", root.c_str());
+    fs::create_directory_symlink("TAWIN", host.Path("drive_c/alias"));
+    fs::create_symlink("../TAWIN/inside.ini", host.Path("drive_c/TAWIN/rel.ini"));
+    fs::create_symlink("rel.ini", host.Path("drive_c/TAWIN/chain.ini"));
+    fs::create_symlink(host.Path("drive_c/TAWIN/inside.ini"), host.Path("drive_c/TAWIN/abs.ini"));
+    fs::create_symlink("../../outside.ini", host.Path("drive_c/TAWIN/out.ini"));
+    fs::create_symlink("loop.ini", host.Path("drive_c/TAWIN/loop.ini"));
+    struct Case {
+        const char* path;
+        bool found;
+    } cases[] = {
+        {"TAWIN/inside.ini", true},       {"alias/inside.ini", true},
+        {"alias/../TAWIN/rel.ini", true}, {"TAWIN/chain.ini", true},
+        {"TAWIN/abs.ini", false},         {"TAWIN/out.ini", false},
+        {"TAWIN/loop.ini", false},        {"../drive_c/TAWIN/inside.ini", false},
+        {"TAWIN/missing.ini", false},
+    };
+    for (bool openat2 : {true, false}) {
+        UseOpenat2(openat2);
+        for (const Case& c : cases) {
+            const int fd = OpenOnDriveC(c.path, O_RDONLY);
+            EXPECT_EQ(fd >= 0, c.found) << c.path << (openat2 ? " (openat2)" : " (walk)");
+            if (fd >= 0) close(fd);
+        }
+    }
+    UseOpenat2(true);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/ado/drive_c_vfs.h"
 #include "db/ado/provider.h"
 #include "db/ado/server_folder.h"
 #include "db/ado/sql_translator.h"
@@ -368,9 +369,9 @@ class EmbeddedProvider final : public Provider {
         }
 
         auto database = std::make_shared<Database>();
-        int rc =
-            sqlite3_open_v2(FileUri(own->path, IsReadOnlyFile(own->path)).c_str(), &database->db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc = sqlite3_open_v2(
+            FileUri(own->path, IsReadOnlyFile(own->path)).c_str(), &database->db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, DriveCVfsName());
         sqlite3* db = database->db;
         if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
         sqlite3_extended_result_codes(db, 0);
@@ -707,9 +708,9 @@ class EmbeddedProvider final : public Provider {
         const DatabaseFile* master = FindDatabase(folder, u"master");
         if (!master) return;
         Database check;
-        int rc =
-            sqlite3_open_v2(FileUri(master->path, true).c_str(), &check.db,
-                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc = sqlite3_open_v2(FileUri(master->path, true).c_str(), &check.db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                 DriveCVfsName());
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(check.db, BusyMilliseconds(params.connectionTimeout));
             sqlite3_stmt* raw = nullptr;
