@@ -289,6 +289,42 @@ std::u16string Dir(std::u16string_view path, int attributes) {
     return FromUtf8(name);
 }
 
+std::vector<FolderEntry> ListFolder(std::u16string_view path) {
+    std::vector<FolderEntry> entries;
+    const std::optional<std::string> relative = DriveCRelative(path);
+    if (!relative) return entries;
+    const int listing = OpenOnDriveC(*relative, O_RDONLY | O_DIRECTORY);
+    if (listing < 0) return entries;
+    DIR* d = fdopendir(listing);
+    if (d == nullptr) {
+        close(listing);
+        return entries;
+    }
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        dirent* e = readdir(d);
+        if (e == nullptr) break;
+        std::string name = e->d_name;
+        if (!name.empty() && name[0] != '.') names.push_back(std::move(name));
+    }
+    const int error = errno;
+    closedir(d);
+    if (error != 0) RaiseError(error == ENOMEM ? kErrOutOfMemory : kErrDeviceIo);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const int fd = OpenOnDriveC(relative->empty() ? name : *relative + "/" + name, O_PATH);
+        if (fd < 0) continue;  // gone, or a link that leads outside
+        struct stat st;
+        const bool known = fstat(fd, &st) == 0;
+        close(fd);
+        if (known && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) {
+            entries.push_back({FromUtf8(name), S_ISDIR(st.st_mode)});
+        }
+    }
+    return entries;
+}
+
 bool DirectoryExists(std::u16string_view path) {
     return !Dir(path, kAttrDirectory).empty();
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -262,6 +263,40 @@ TEST(Confinement, NothingOutsideDriveCIsOpenedListedOrTested) {
               12u);
     EXPECT_EQ(Dir(u"C:\\alias\\inside.ini", kAttrNormal), u"inside.ini");
     EXPECT_EQ(Dir(u"TAWIN", kAttrDirectory), u"TAWIN");
+}
+
+// An I/O error while C:\MSSQL is listed, past its first entries (strace
+// makes the system's second getdents64 fail with EIO): run-time error 57,
+// never a listing that silently ends early. The test runs itself as a
+// child under strace.
+TEST(ListFolder, AnIoErrorWhileListingRaises57) {
+    if (getenv("RIVO_INJECTED_EIO") != nullptr) {
+        EXPECT_EQ(ErrorNumberOf([] { ListFolder(u"C:\\MSSQL"); }), kErrDeviceIo);
+        return;
+    }
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace cannot run here";
+    }
+    test::TempDriveC c;
+    for (const char* server : {"POS01", "POS02", "POS03"})
+        c.MakeDir(std::string("MSSQL/") + server);
+    const std::vector<FolderEntry> listed = ListFolder(u"C:\\mssql");
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].name, u"POS01");
+    EXPECT_TRUE(listed[0].directory);
+    const std::string command =
+        "RIVO_INJECTED_EIO=1 RIVO_DRIVE_C='" + c.Root() +
+        "' strace -f -o /dev/null -e trace=getdents64 -e inject=getdents64:error=EIO:when=2 "
+        "/proc/" +
+        std::to_string(getpid()) +
+        "/exe --gtest_filter=ListFolder.AnIoErrorWhileListingRaises57 >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    // The child fails as it should when the error is not injected.
+    const std::string unbroken = "RIVO_INJECTED_EIO=1 RIVO_DRIVE_C='" + c.Root() + "' /proc/" +
+                                 std::to_string(getpid()) +
+                                 "/exe --gtest_filter=ListFolder.AnIoErrorWhileListingRaises57 "
+                                 ">/dev/null 2>&1";
+    EXPECT_NE(std::system(unbroken.c_str()), 0);
 }
 
 // A profile flipped between a file inside drive C and a link to a file
