@@ -1,4 +1,4 @@
-// The embedded engine's VFS off Windows: SQLite's own unix VFS, with every
+// The embedded engine's VFS off Windows: SQLite's default (unix) VFS, with every
 // database and journal file opened, tested and deleted beneath the drive C
 // folder. A file is opened by name inside its folder as held open beneath
 // drive C ("/proc/self/fd/<folder>/<name>", the name opened with O_NOFOLLOW
@@ -31,7 +31,7 @@ namespace {
 constexpr char kVfsName[] = "rivo-drive-c";
 constexpr int kMostLinks = 40;
 
-sqlite3_vfs* g_real = nullptr;  // SQLite's unix VFS
+sqlite3_vfs* g_real = nullptr;  // SQLite's default VFS when first asked for
 sqlite3_vfs g_vfs;
 
 // An open file: the unix VFS's own file behind it, and the folder held open
@@ -278,7 +278,8 @@ int Access(sqlite3_vfs*, const char* name, int flags, int* out) {
 const char* DriveCVfsName() {
     static std::once_flag once;
     std::call_once(once, [] {
-        g_real = sqlite3_vfs_find("unix");
+        // The default VFS (the unix VFS, or one a test put in front of it).
+        g_real = sqlite3_vfs_find(nullptr);
         if (g_real == nullptr) return;
         g_vfs = *g_real;
         g_vfs.pNext = nullptr;
