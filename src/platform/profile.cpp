@@ -603,6 +603,80 @@ uint32_t AnswerDefault(const ProfileRequest& request) {
     }
 }
 
+bool SameProfileName(std::string_view a, std::string_view b) {
+    return NamesEqual(TrimSpaces(a), TrimSpaces(b));
+}
+
+bool AnswerPreloaded(const ProfileRequest& request, const PreloadedValue& value, uint32_t& answer) {
+    if (!value.found) {
+        answer = AnswerDefault(request);
+        return true;
+    }
+    if (value.cut && request.size > value.value.size()) return false;
+    answer = CopyOut(value.value, request.returned, request.size);
+    return true;
+}
+
+// The lines of a profile against several keys of one section: the first
+// section of that name is the only one searched, the first line of each key
+// wins.
+class ProfileKeysScan::Impl {
+  public:
+    Impl(std::string_view section, const std::vector<std::string>& keys)
+        : section_(TrimSpaces(section)), keys_(keys), values_(keys.size()), splitter_(*this) {
+        for (std::string& key : keys_) key = std::string(TrimSpaces(key));
+    }
+
+    bool operator()(std::string_view line) {
+        std::string_view name;
+        if (SectionName(line, name)) {
+            if (inside_) return false;
+            if (!seen_ && NamesEqual(name, section_)) inside_ = seen_ = true;
+            return true;
+        }
+        std::string_view k, v;
+        if (!inside_ || !KeyLine(line, k, v)) return true;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (values_[i].found || !NamesEqual(k, keys_[i])) continue;
+            const std::string_view value = CleanValue(v);
+            values_[i].found = true;
+            values_[i].cut = value.size() > kMostPreloadedBytes;
+            values_[i].value.assign(value.substr(0, kMostPreloadedBytes));
+            ++found_;
+        }
+        return found_ < keys_.size();
+    }
+
+    bool Feed(std::string_view piece) { return splitter_.Feed(piece); }
+
+    std::vector<PreloadedValue> Finish() {
+        splitter_.Finish();
+        return std::move(values_);
+    }
+
+  private:
+    std::string section_;
+    std::vector<std::string> keys_;
+    std::vector<PreloadedValue> values_;
+    size_t found_ = 0;
+    bool inside_ = false;
+    bool seen_ = false;
+    LineSplitter<Impl> splitter_;
+};
+
+ProfileKeysScan::ProfileKeysScan(std::string_view section, const std::vector<std::string>& keys)
+    : impl_(std::make_unique<Impl>(section, keys)) {}
+
+ProfileKeysScan::~ProfileKeysScan() = default;
+
+bool ProfileKeysScan::Feed(std::string_view piece) {
+    return impl_->Feed(piece);
+}
+
+std::vector<PreloadedValue> ProfileKeysScan::Finish() {
+    return impl_->Finish();
+}
+
 uint32_t ProfileStringFromContent(std::string_view content, const char* appName,
                                   const char* keyName, const char* defaultValue, char* returned,
                                   uint32_t size) {

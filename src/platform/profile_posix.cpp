@@ -67,10 +67,30 @@ int64_t Now() {
     return Nanoseconds(t);
 }
 
+// What is kept of one file: its digest, and the keys of one section read
+// ahead of the requests for them.
 struct Kept {
     Identity identity;
+    bool hasDigest = false;
     ProfileDigest digest;
+    std::string preloadedSection;
+    std::vector<std::string> preloadedKeys;
+    std::vector<PreloadedValue> preloaded;
 };
+
+// Answers a request from the keys read ahead, when it is for one of them.
+bool AnswerFromPreloaded(const Kept& kept, const ProfileRequest& request, uint32_t& answer) {
+    if (request.appName == nullptr || request.keyName == nullptr || kept.preloaded.empty() ||
+        !SameProfileName(request.appName, kept.preloadedSection)) {
+        return false;
+    }
+    for (size_t i = 0; i < kept.preloadedKeys.size(); ++i) {
+        if (SameProfileName(request.keyName, kept.preloadedKeys[i])) {
+            return AnswerPreloaded(request, kept.preloaded[i], answer);
+        }
+    }
+    return false;
+}
 
 struct Cache {
     std::mutex mutex;
@@ -119,8 +139,14 @@ uint32_t ReadAndAnswer(int fd, const std::string& key, const Identity& identity,
     if (settled && readWhole && unchanged && digest.sectionsKept) {
         Cache& cache = Files();
         std::lock_guard<std::mutex> lock(cache.mutex);
-        if (cache.files.size() >= kMostFilesKept) cache.files.clear();
-        cache.files[key] = Kept{identity, std::move(digest)};
+        if (cache.files.size() >= kMostFilesKept && cache.files.count(key) == 0) {
+            cache.files.clear();
+        }
+        Kept& kept = cache.files[key];
+        if (!(kept.identity == identity)) kept = Kept{};
+        kept.identity = identity;
+        kept.hasDigest = true;
+        kept.digest = std::move(digest);
     }
     return answer;
 }
@@ -150,10 +176,13 @@ uint32_t Answer(const char* fileName, const ProfileRequest& request) {
         auto kept = cache.files.find(DriveCRoot() + "/" + *path);
         if (kept != cache.files.end()) {
             if (kept->second.identity == IdentityOf(st)) {
-                if (kept->second.digest.CanAnswer(request)) {
+                if (kept->second.hasDigest && kept->second.digest.CanAnswer(request)) {
                     return kept->second.digest.Answer(request);
                 }
-                keep = false;  // a section too big to keep: read it, keep the rest
+                uint32_t answer = 0;
+                if (AnswerFromPreloaded(kept->second, request, answer)) return answer;
+                // A section too big to keep: read it, keep the rest.
+                keep = !kept->second.hasDigest;
             } else {
                 cache.files.erase(kept);
             }
@@ -162,7 +191,64 @@ uint32_t Answer(const char* fileName, const ProfileRequest& request) {
     return ReadAndAnswer(file.fd, DriveCRoot() + "/" + *path, IdentityOf(st), request, keep);
 }
 
+// Reads the keys ahead in one pass; nothing is kept of a file that has not
+// settled or that changed while it was read.
+void Preload(const char* fileName, const char* appName, const std::vector<std::string>& keys) {
+    const std::optional<std::string> path = ProfilePath(fileName);
+    if (!path || appName == nullptr || keys.empty()) return;
+    const OpenFile file{OpenOnDriveC(*path, O_RDONLY | O_NONBLOCK)};
+    if (file.fd < 0) return;
+    struct stat st {};
+    if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const Identity identity = IdentityOf(st);
+    const std::string key = DriveCRoot() + "/" + *path;
+    {
+        Cache& cache = Files();
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        auto kept = cache.files.find(key);
+        if (kept != cache.files.end() && kept->second.identity == identity &&
+            SameProfileName(kept->second.preloadedSection, appName) &&
+            kept->second.preloadedKeys == keys) {
+            return;  // already read ahead
+        }
+    }
+    const int64_t now = Now();
+    if (identity.modified >= now - kSettledModification ||
+        identity.changed >= now - kSettledStatusChange) {
+        return;
+    }
+    ProfileKeysScan scan(appName, keys);
+    std::vector<char> piece(kPieceBytes);
+    for (;;) {
+        const ssize_t n = read(file.fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return;
+        if (n == 0 || !scan.Feed(std::string_view(piece.data(), static_cast<size_t>(n)))) break;
+    }
+    std::vector<PreloadedValue> values = scan.Finish();
+    struct stat after {};
+    if (fstat(file.fd, &after) != 0 || !(IdentityOf(after) == identity)) return;
+    Cache& cache = Files();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.files.size() >= kMostFilesKept && cache.files.count(key) == 0) cache.files.clear();
+    Kept& kept = cache.files[key];
+    if (!(kept.identity == identity)) kept = Kept{};
+    kept.identity = identity;
+    kept.preloadedSection = appName;
+    kept.preloadedKeys = keys;
+    kept.preloaded = std::move(values);
+}
+
 }  // namespace
+
+void PreloadProfileKeys(const char* fileName, const char* appName,
+                        const std::vector<std::string>& keys) {
+    try {
+        Preload(fileName, appName, keys);
+    } catch (...) {
+        // Out of memory on the way: the requests then read the file.
+    }
+}
 
 uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
                                   const char* defaultValue, char* returned, uint32_t size,

@@ -395,5 +395,63 @@ TEST(ProfileFunction, ReadsAProfileOnceUntilItChanges) {
     EXPECT_EQ(value, "POS7");
 }
 
+// Keys read ahead in one pass are answered without reading the profile
+// again, whatever its shape (one section per line, millions of keys before
+// the wanted ones, UTF-16), until the file changes; keys not read ahead, a
+// buffer longer than a value kept, and a changed file read the file.
+TEST(ProfileFunction, KeysReadAheadAreAnsweredWithoutReadingAgain) {
+    test::TempDriveC c;
+    const std::string path = c.Path("TAWIN/TRVA.ini");
+    auto write = [&](const std::string& content) {
+        c.WriteBytes("TAWIN/TRVA.ini", content);
+        const timespec past[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    constexpr uint64_t kMegabyte = 1 << 20;
+    std::string sections, keys;
+    for (int i = 0; sections.size() < 4 * kMegabyte; ++i)
+        sections += "[S" + std::to_string(i) + "]\r\n";
+    for (int i = 0; keys.size() < 4 * kMegabyte; ++i) keys += "K" + std::to_string(i) + "=v\r\n";
+    const std::string wanted =
+        "MsTori=POS01\r\nMiseID=12\r\nVDATE=\"" + std::string(5000, 'x') + "\"\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char ch : sections + "[CORVEL]\r\n" + wanted) {
+        utf16 += ch;
+        utf16 += '\0';
+    }
+    struct Shape {
+        const char* what;
+        std::string content;
+    } shapes[] = {
+        {"one section per line", sections + "[CORVEL]\r\n" + wanted},
+        {"keys before the wanted ones", "[CORVEL]\r\n" + keys + wanted},
+        {"UTF-16", utf16},
+    };
+    const std::vector<std::string> ahead = {"MsTori", "MiseID", "VDATE", "Missing"};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        write(shape.content);
+        uint64_t before = BytesRead();
+        PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead);
+        EXPECT_GE(BytesRead() - before, 4 * kMegabyte);
+        before = BytesRead();
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", " corvel ", "MSTORI"), "POS01");
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MiseID"), "12");
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "Missing"), "dflt");
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "VDATE", "", 251), std::string(250, 'x'));
+        PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead);  // already read ahead
+        EXPECT_LT(BytesRead() - before, kMegabyte);
+        // A value longer than what was kept, with a buffer that takes more.
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "VDATE", "", 6000), std::string(5000, 'x'));
+    }
+    // Another key, and a changed file, are read from the file.
+    write("[CORVEL]\r\n" + keys + "MsTori=POS02\r\nOther=1\r\n");
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS02");
+    PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead);
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "Other"), "1");
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS02");
+}
+
 }  // namespace
 }  // namespace rivo::platform
