@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -84,6 +85,10 @@ std::string FoldedName(std::string_view name) {
 
 // The position of the last "]" of line that is a character of its own.
 size_t LastCloseBracket(std::string_view line) {
+    // Without a double-byte character every "]" is one.
+    if (std::none_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) {
+        return line.rfind(']');
+    }
     size_t found = std::string_view::npos;
     for (size_t i = 0; i < line.size(); i += CharLength(line, i)) {
         if (line[i] == ']') found = i;
@@ -277,6 +282,24 @@ class LineBuffer {
   public:
     bool Empty() const { return !any_; }
 
+    // Whether a character can change how the line is kept: a blank, a CR,
+    // "=" or "[". Any other character can go in with AddRun.
+    static bool Special(Char c) {
+        return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('=') ||
+               c == Char('[');
+    }
+
+    // Adds characters none of which is Special (nor a line end).
+    void AddRun(const Char* run, size_t n) {
+        if (n == 0) return;
+        if (!started_ || afterEquals_ || !blanks_.empty() || text_.size() + n > kMaxLineBytes) {
+            for (size_t i = 0; i < n; ++i) Add(run[i]);
+            return;
+        }
+        any_ = true;
+        text_.append(run, n);
+    }
+
     void Add(Char c) {
         any_ = true;
         if (c == Char(' ') || c == Char('\t') || c == Char('\r')) {
@@ -413,13 +436,28 @@ class LineSplitter {
         if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) {
             return TakeUtf16(bytes);
         }
-        for (char b : bytes) {
+        // Runs of bytes that mean nothing to the line's layout go in whole.
+        static const std::array<bool, 256> kStops = [] {
+            std::array<bool, 256> stops{};
+            for (int c = 0; c < 256; ++c) {
+                stops[static_cast<size_t>(c)] =
+                    c == '\n' || LineBuffer<char>::Special(static_cast<char>(c));
+            }
+            return stops;
+        }();
+        size_t run = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const char b = bytes[i];
+            if (!kStops[static_cast<unsigned char>(b)]) continue;
+            raw_.AddRun(bytes.data() + run, i - run);
+            run = i + 1;
             if (b == '\n') {
                 if (!EndLine()) return false;
             } else {
                 raw_.Add(b);
             }
         }
+        raw_.AddRun(bytes.data() + run, bytes.size() - run);
         return true;
     }
 
@@ -453,10 +491,18 @@ class LineSplitter {
                 line = converted;
                 break;
             case Encoding::Utf16Le:
-            case Encoding::Utf16Be:
-                converted = ToCp932(units_.Line());
+            case Encoding::Utf16Be: {
+                // A line of ASCII characters is the same in code page 932;
+                // only others go through the conversion.
+                const std::u16string_view units = units_.Line();
+                if (std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x80; })) {
+                    converted.assign(units.begin(), units.end());
+                } else {
+                    converted = ToCp932(units);
+                }
                 line = converted;
                 break;
+            }
             default:
                 line = raw_.Line();
         }
