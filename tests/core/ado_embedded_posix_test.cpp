@@ -2,18 +2,15 @@
 // drive C folder, and SQLite's own messages about host paths.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <stdio.h>
-
-#include <atomic>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "db/ado/connection.h"
 #include "db/ado/recordset.h"
 #include "support/drive_c.h"
 #include "support/env.h"
+#include "support/name_swapper_posix.h"
 #include "support/sqlite_file.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -39,6 +36,15 @@ RuntimeError OpenError(const std::u16string& connectionString) {
     return RuntimeError(0, u"");
 }
 
+// A folder beside drive C, outside it, removed when the test ends.
+struct OutsideFolder {
+    explicit OutsideFolder(const test::TempDriveC& drive) : path(drive.Root() + "-outside") {
+        fs::create_directories(path);
+    }
+    ~OutsideFolder() { fs::remove_all(path); }
+    fs::path path;
+};
+
 TEST(EmbeddedEngineLinks, LinksLeadingOutsideDriveCAreNotUsed) {
     test::TempDriveC drive;
     test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
@@ -47,12 +53,8 @@ TEST(EmbeddedEngineLinks, LinksLeadingOutsideDriveCAreNotUsed) {
                          "CREATE TABLE MKKYAK(KyakID INTEGER);");
     // A server folder and a database file that are links to a folder
     // outside drive C holding databases of the same names.
-    const fs::path outside = drive.Root() + "-outside";
-    struct RemoveOutside {
-        fs::path path;
-        ~RemoveOutside() { fs::remove_all(path); }
-    } removeOutside{outside};
-    fs::create_directories(outside);
+    const OutsideFolder outsideFolder(drive);
+    const fs::path& outside = outsideFolder.path;
     test::ExecSqliteFile((outside / "MSKYAK.db").string(), "CREATE TABLE MKKYAK(KyakID INTEGER);");
     test::ExecSqliteFile((outside / "MSURIA.db").string(), "CREATE TABLE X(a INTEGER);");
     fs::create_directory_symlink(outside, drive.Path("MSSQL/LINKED"));
@@ -107,21 +109,15 @@ TEST(EmbeddedEngineLinks, ASwappedLinkNeverLeadsOutside) {
     const std::string real = drive.Path("MSSQL/POS01/MSKYAK.db");
     test::ExecSqliteFile(real,
                          "CREATE TABLE MKKYAK(KyakID INTEGER); INSERT INTO MKKYAK VALUES(5);");
-    const fs::path outside = drive.Root() + "-outside";
-    struct RemoveOutside {
-        fs::path path;
-        ~RemoveOutside() { fs::remove_all(path); }
-    } removeOutside{outside};
-    fs::create_directories(outside);
+    const OutsideFolder outsideFolder(drive);
+    const fs::path& outside = outsideFolder.path;
     test::ExecSqliteFile((outside / "MSKYAK.db").string(),
                          "CREATE TABLE MKKYAK(KyakID INTEGER);"
                          "INSERT INTO MKKYAK VALUES(1),(2),(3),(4),(5),(6),(7);");
     const std::string swap = drive.Path("MSSQL/POS01/swap");
     fs::create_symlink(outside / "MSKYAK.db", swap);
-    std::atomic<bool> stop{false};
-    std::thread flipper([&] {
-        while (!stop) renameat2(AT_FDCWD, real.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
-    });
+    std::optional<test::NameSwapper> swapper;
+    swapper.emplace(real, swap);
     int inside = 0;
     int outsideRows = 0;
     for (int i = 0; i < 400; ++i) {
@@ -135,8 +131,7 @@ TEST(EmbeddedEngineLinks, ASwappedLinkNeverLeadsOutside) {
             // Missing at that moment.
         }
     }
-    stop = true;
-    flipper.join();
+    swapper.reset();
     EXPECT_EQ(outsideRows, 0);
     EXPECT_GT(inside, 0);
 }

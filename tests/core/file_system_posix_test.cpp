@@ -5,16 +5,16 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
+#include <optional>
 
 #include "platform/drive_c_open_posix.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "support/drive_c.h"
 #include "support/error_number.h"
+#include "support/name_swapper_posix.h"
 #include "support/scoped_env.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -316,12 +316,8 @@ TEST_P(LinkSwap, ASwappedLinkNeverLeadsOutside) {
     const std::string root = host.Path("drive_c");
     ScopedEnv drive("RIVO_DRIVE_C", root.c_str());
     fs::create_symlink("../../outside.ini", host.Path("drive_c/TRVAH/swap.ini"));
-    std::atomic<bool> stop{false};
-    std::thread flipper([&] {
-        const std::string a = host.Path("drive_c/TRVAH/VERSION.ini");
-        const std::string b = host.Path("drive_c/TRVAH/swap.ini");
-        while (!stop) renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
-    });
+    std::optional<test::NameSwapper> swapper;
+    swapper.emplace(host.Path("drive_c/TRVAH/VERSION.ini"), host.Path("drive_c/TRVAH/swap.ini"));
     int inside = 0;
     int outside = 0;
     for (int i = 0; i < 20000; ++i) {
@@ -332,8 +328,7 @@ TEST_P(LinkSwap, ASwappedLinkNeverLeadsOutside) {
         inside += answer == "Version 2.16";
         outside += answer == "Version 9.99";
     }
-    stop = true;
-    flipper.join();
+    swapper.reset();
     EXPECT_EQ(outside, 0);
     EXPECT_GT(inside, 0);
 }

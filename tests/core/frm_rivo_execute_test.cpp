@@ -9,6 +9,7 @@
 
 #include "db/ado/provider.h"
 #include "platform/error_output.h"
+#include "support/forwarding_provider.h"
 #include "support/stderr_text.h"
 #include "support/window_fixture.h"
 #include "tax/tax_globals.h"
@@ -354,15 +355,12 @@ TEST_F(Execute, FailingStampingStatementLeavesTheDatabaseExactlyAsBefore) {
 // one, or only that of the first or the second update.
 enum class Hidden { Every, FirstUpdate, SecondUpdate };
 
-class UncountedProvider final : public ado::Provider {
+class UncountedProvider final : public ForwardingProvider {
   public:
-    explicit UncountedProvider(Hidden hidden)
-        : real_(ado::MakeEmbeddedProvider()), hidden_(hidden) {}
-    void Open(const ado::ConnectionParams& params) override { real_->Open(params); }
-    void Close() override { real_->Close(); }
+    explicit UncountedProvider(Hidden hidden) : hidden_(hidden) {}
     std::unique_ptr<ado::ProviderCursor> Execute(const std::u16string& text,
                                                  int32_t* affected) override {
-        auto cursor = real_->Execute(text, affected);
+        auto cursor = ForwardingProvider::Execute(text, affected);
         const bool update = text.find(u"Update") != std::u16string::npos;
         if (update) ++updates_;
         const bool hide = hidden_ == Hidden::Every ||
@@ -370,13 +368,8 @@ class UncountedProvider final : public ado::Provider {
         if (affected && hide) *affected = -1;
         return cursor;
     }
-    void BeginTrans() override { real_->BeginTrans(); }
-    void CommitTrans() override { real_->CommitTrans(); }
-    void RollbackTrans() override { real_->RollbackTrans(); }
-    void SetCommandTimeout(int32_t seconds) override { real_->SetCommandTimeout(seconds); }
 
   private:
-    std::unique_ptr<ado::Provider> real_;
     Hidden hidden_;
     int updates_ = 0;
 };

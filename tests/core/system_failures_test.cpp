@@ -14,6 +14,7 @@
 
 #include "db/ado/provider.h"
 #include "platform/error_output.h"
+#include "support/forwarding_provider.h"
 #include "support/stderr_text.h"
 #include "support/window_fixture.h"
 #include "tax/tax_globals.h"
@@ -61,29 +62,23 @@ TEST(AsRuntimeError, GivesTheNumbersAndDescriptionsOfThePlatform) {
 
 // The embedded engine behind a seam that fails as the system can: its open
 // (listing the server's folder), or the store's updates.
-class FailingProvider final : public ado::Provider {
+class FailingProvider final : public ForwardingProvider {
   public:
     enum class Where { Open, Update };
     FailingProvider(Where where, std::function<void()> fail)
-        : real_(ado::MakeEmbeddedProvider()), where_(where), fail_(std::move(fail)) {}
+        : where_(where), fail_(std::move(fail)) {}
     void Open(const ado::ConnectionParams& params) override {
         if (where_ == Where::Open) fail_();
-        real_->Open(params);
+        ForwardingProvider::Open(params);
     }
-    void Close() override { real_->Close(); }
     std::unique_ptr<ado::ProviderCursor> Execute(const std::u16string& text,
                                                  int32_t* affected) override {
-        auto cursor = real_->Execute(text, affected);
+        auto cursor = ForwardingProvider::Execute(text, affected);
         if (where_ == Where::Update && text.find(u"Update") != std::u16string::npos) fail_();
         return cursor;
     }
-    void BeginTrans() override { real_->BeginTrans(); }
-    void CommitTrans() override { real_->CommitTrans(); }
-    void RollbackTrans() override { real_->RollbackTrans(); }
-    void SetCommandTimeout(int32_t seconds) override { real_->SetCommandTimeout(seconds); }
 
   private:
-    std::unique_ptr<ado::Provider> real_;
     Where where_;
     std::function<void()> fail_;
 };
