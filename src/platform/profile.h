@@ -1,7 +1,9 @@
 // The profile function: reads one value of a Windows profile (.ini) file the
 // way kernel32's GetPrivateProfileStringA does. Texts go in and come out as
-// code page 932 bytes. It never throws and never writes past the caller's
-// buffer, whatever the file holds.
+// code page 932 bytes. It never writes past the caller's buffer, whatever
+// the file holds, and throws nothing but run-time error 57 off Windows when
+// the system cannot read the file (an I/O error): no answer is made from
+// half a profile.
 #pragma once
 
 #include <cstddef>

@@ -30,6 +30,7 @@
 #include "platform/profile.h"
 #include "platform/system_directory.h"
 #include "util/cp932.h"
+#include "util/runtime_error.h"
 
 namespace rivo::platform {
 
@@ -123,20 +124,17 @@ uint32_t ReadAndAnswer(int fd, const std::string& key, const Identity& identity,
     ProfileDigest digest;
     ProfileScan scan(request, settled ? &digest : nullptr);
     std::vector<char> piece(kPieceBytes);
-    bool readWhole = true;
     for (;;) {
         const ssize_t n = read(fd, piece.data(), piece.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            readWhole = false;
-            break;
-        }
+        // An I/O error: no answer from half a profile.
+        if (n < 0) RaiseError(kErrDeviceIo);
         if (n == 0 || !scan.Feed(std::string_view(piece.data(), static_cast<size_t>(n)))) break;
     }
     struct stat after {};
     const bool unchanged = fstat(fd, &after) == 0 && IdentityOf(after) == identity;
     const uint32_t answer = scan.Finish();
-    if (settled && readWhole && unchanged && digest.sectionsKept) {
+    if (settled && unchanged && digest.sectionsKept) {
         Cache& cache = Files();
         std::lock_guard<std::mutex> lock(cache.mutex);
         if (cache.files.size() >= kMostFilesKept && cache.files.count(key) == 0) {
@@ -222,7 +220,7 @@ void Preload(const char* fileName, const char* appName, const std::vector<std::s
     for (;;) {
         const ssize_t n = read(file.fd, piece.data(), piece.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return;
+        if (n < 0) RaiseError(kErrDeviceIo);
         if (n == 0 || !scan.Feed(std::string_view(piece.data(), static_cast<size_t>(n)))) break;
     }
     std::vector<PreloadedValue> values = scan.Finish();
@@ -245,6 +243,8 @@ void PreloadProfileKeys(const char* fileName, const char* appName,
                         const std::vector<std::string>& keys) {
     try {
         Preload(fileName, appName, keys);
+    } catch (const RuntimeError&) {
+        throw;  // an I/O error
     } catch (...) {
         // Out of memory on the way: the requests then read the file.
     }
@@ -256,6 +256,8 @@ uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
     const ProfileRequest request{appName, keyName, defaultValue, returned, size};
     try {
         return Answer(fileName, request);
+    } catch (const RuntimeError&) {
+        throw;  // an I/O error
     } catch (...) {
         // Out of memory on the way: answer as for a missing file rather than
         // let anything escape.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -15,7 +16,9 @@
 
 #include "platform/profile.h"
 #include "support/drive_c.h"
+#include "support/error_number.h"
 #include "util/cp932.h"
+#include "util/runtime_error.h"
 
 namespace rivo::platform {
 namespace {
@@ -451,6 +454,40 @@ TEST(ProfileFunction, KeysReadAheadAreAnsweredWithoutReadingAgain) {
     PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead);
     EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "Other"), "1");
     EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS02");
+}
+
+// An I/O error while a profile is read, past its first piece (strace makes
+// the second read of that file fail with EIO): run-time error 57, never an
+// answer made from half the profile. The test runs itself as a child under
+// strace.
+TEST(ProfileFunction, AnIoErrorWhileReadingRaises57) {
+    if (const char* file = getenv("RIVO_INJECTED_EIO_FILE")) {
+        char buffer[32];
+        EXPECT_EQ(test::ErrorNumberOf([&] {
+                      GetPrivateProfileStringA("CORVEL", "MsTori", "", buffer, sizeof buffer, file);
+                  }),
+                  kErrDeviceIo);
+        return;
+    }
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace cannot run here";
+    }
+    test::TempDriveC c;
+    std::string filler;
+    for (int i = 0; filler.size() < 256 * 1024; ++i) filler += "K" + std::to_string(i) + "=v\r\n";
+    c.WriteBytes("TAWIN/TRVA.ini", "[Filler]\r\n" + filler + "[CORVEL]\r\nMsTori=POS01\r\n");
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+    const std::string child =
+        "RIVO_INJECTED_EIO_FILE='C:\\TAWIN\\TRVA.ini' RIVO_DRIVE_C='" + c.Root() + "' ";
+    const std::string filter =
+        " --gtest_filter=ProfileFunction.AnIoErrorWhileReadingRaises57"
+        " >/dev/null 2>&1";
+    EXPECT_EQ(std::system((child + "strace -f -o /dev/null -P '" + c.Path("TAWIN/TRVA.ini") +
+                           "' -e trace=read -e inject=read:error=EIO:when=2 " + self + filter)
+                              .c_str()),
+              0);
+    // Without the error the child reads the value, and fails its check.
+    EXPECT_NE(std::system((child + self + filter).c_str()), 0);
 }
 
 }  // namespace
