@@ -84,12 +84,141 @@ void MakeBigProfile(const fs::path& profile, size_t megabytes) {
     out << own;
 }
 
+// The shapes of profile that cost most when a profile is read once per
+// request: each puts the demo store's keys where the reader finds them
+// last, or first.
+enum class Shape { KeysFirst, Utf16KeysLast, SectionPerLine, KeysBehindMillions };
+
+const char* ShapeName(Shape shape) {
+    switch (shape) {
+        case Shape::KeysFirst:
+            return "keys at the start";
+        case Shape::Utf16KeysLast:
+            return "UTF-16, keys at the end";
+        case Shape::SectionPerLine:
+            return "one section per line, keys at the end";
+        case Shape::KeysBehindMillions:
+            return "5 M keys before the wanted ones in [CORVEL]";
+    }
+    return "";
+}
+
+// Rewrites the demo profile at `profile` into `megabytes` MB of `shape`.
+void MakeShapedProfile(const fs::path& profile, Shape shape, size_t megabytes) {
+    std::ifstream in(profile, std::ios::binary);
+    const std::string own((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t header = own.find('\n') + 1;  // "[CORVEL]\r\n"
+    const size_t size = megabytes << 20;
+    std::ofstream out(profile, std::ios::binary | std::ios::trunc);
+    std::string chunk;
+    size_t written = 0;
+    auto put = [&](const std::string& text, bool wide) {
+        if (!wide) {
+            out << text;
+            written += text.size();
+            return;
+        }
+        chunk.clear();
+        for (char c : text) {
+            chunk += c;
+            chunk += '\0';
+        }
+        out << chunk;
+        written += chunk.size();
+    };
+    const bool wide = shape == Shape::Utf16KeysLast;
+    if (wide) out << "\xFF\xFE";
+    if (shape == Shape::KeysFirst) put(own, false);
+    if (shape == Shape::KeysBehindMillions) put(own.substr(0, header), false);
+    if (shape != Shape::SectionPerLine && shape != Shape::KeysBehindMillions) {
+        put("[Filler]\r\n", wide);
+    }
+    const std::string pad(180, 'v');
+    for (size_t i = 0; written < size; ++i) {
+        switch (shape) {
+            case Shape::SectionPerLine:
+                put("[S" + std::to_string(i) + "]\r\n", false);
+                break;
+            case Shape::KeysBehindMillions:
+                put("Key" + std::to_string(i) + "=" + pad + "\r\n", false);
+                break;
+            default:
+                put("Key" + std::to_string(i) + "=a value that the tool never reads, number " +
+                        std::to_string(i) + "\r\n",
+                    wide);
+        }
+    }
+    if (shape == Shape::KeysBehindMillions) put(own.substr(header), false);
+    if (shape == Shape::Utf16KeysLast || shape == Shape::SectionPerLine) put(own, wide);
+}
+
+double MeanOf(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
+// Start-ups with a profile of each shape beside start-ups with the demo
+// profile: mean CPU time against 5 s, and peak memory against the demo
+// start-up's plus 16 MiB.
+void RunShapes(const fs::path& self, size_t megabytes, int runs) {
+    BenchDriveC demoDrive;
+    rivo::demo::MakeDemoStore(demoDrive.Root());
+    AgeFile(demoDrive.Root() / "TAWIN" / "TRVA.ini");
+    AgeFile(demoDrive.Root() / "TRVAH" / "VERSION.ini");
+    ProcessSamples demo;
+    RunProcess({self.string(), "--start-up", demoDrive.Root().string()}, demo);
+    demo = {};
+    for (int i = 0; i < runs; ++i) {
+        RunProcess({self.string(), "--start-up", demoDrive.Root().string()}, demo);
+    }
+    const double demoMemory = MeanOf(demo.memory);
+    std::printf(
+        "\n| Start-up with a %zu MB profile of this shape | CPU (mean) | wall clock (mean) |"
+        " peak memory (mean) | above the demo profile's | goal | met | runs |\n"
+        "|---|---|---|---|---|---|---|---|\n",
+        megabytes);
+    for (Shape shape : {Shape::KeysFirst, Shape::Utf16KeysLast, Shape::SectionPerLine,
+                        Shape::KeysBehindMillions}) {
+        BenchDriveC drive;
+        rivo::demo::MakeDemoStore(drive.Root());
+        MakeShapedProfile(drive.Root() / "TAWIN" / "TRVA.ini", shape, megabytes);
+        AgeFile(drive.Root() / "TAWIN" / "TRVA.ini");
+        AgeFile(drive.Root() / "TRVAH" / "VERSION.ini");
+        ProcessSamples samples;
+        RunProcess({self.string(), "--start-up", drive.Root().string()}, samples);  // warm-up
+        samples = {};
+        for (int i = 0; i < runs; ++i) {
+            RunProcess({self.string(), "--start-up", drive.Root().string()}, samples);
+        }
+        const double cpu = MeanOf(samples.cpu);
+        const double above = (MeanOf(samples.memory) - demoMemory) / (1 << 20);
+        const bool met = cpu <= 5.0 && above <= 16.0;
+        std::printf(
+            "| %s | %.2f s | %.2f s | %.1f MiB | %+.1f MiB | <= 5 s, <= +16 MiB | %s | %d |\n",
+            ShapeName(shape), cpu, MeanOf(samples.wall), MeanOf(samples.memory) / (1 << 20), above,
+            met ? "yes" : "no", runs);
+        std::fflush(stdout);
+    }
+    std::printf("\nDemo profile: %.3f s CPU, %.1f MiB peak (mean of %d runs)\n", MeanOf(demo.cpu),
+                demoMemory / (1 << 20), runs);
+}
+
 }  // namespace
 }  // namespace rivo::bench
 
 int main(int argc, char** argv) {
     using namespace rivo::bench;
     if (argc == 3 && std::strcmp(argv[1], "--start-up") == 0) return StartUp(argv[2]);
+    // --shapes: only the profile-shape runs, on files of
+    // RIVO_BENCH_SHAPES_MB (1024) MB, RIVO_BENCH_SHAPES_RUNS (3) runs each.
+    if (argc == 2 && std::strcmp(argv[1], "--shapes") == 0) {
+        RunShapes("/proc/self/exe",
+                  static_cast<size_t>(CountFromEnvironment("RIVO_BENCH_SHAPES_MB", 1024)),
+                  CountFromEnvironment("RIVO_BENCH_SHAPES_RUNS", 3));
+        return 0;
+    }
 
     BenchDriveC demoDrive;
     rivo::demo::MakeDemoStore(demoDrive.Root());

@@ -42,6 +42,10 @@ void frm_RIVO::RunLoad() {
         Form_Load();
     } catch (const RuntimeError& e) {
         ReportRuntimeError(e);
+    } catch (const std::exception& e) {
+        // A failure of the system or the library (an I/O error while listing,
+        // memory) is reported like the system's own run-time errors.
+        ReportRuntimeError(AsRuntimeError(e));
     }
 }
 
@@ -67,6 +71,10 @@ void frm_RIVO::RunClick(const ControlId& id) {
         }
     } catch (const RuntimeError& e) {
         ReportRuntimeError(e);
+    } catch (const std::exception& e) {
+        // A failure of the system or the library (an I/O error while listing,
+        // memory) is reported like the system's own run-time errors.
+        ReportRuntimeError(AsRuntimeError(e));
     }
 }
 
@@ -82,6 +90,10 @@ bool frm_RIVO::RunUnload() {
         return unloaded_;
     } catch (const RuntimeError& e) {
         ReportRuntimeError(e);
+    } catch (const std::exception& e) {
+        // A failure of the system or the library (an I/O error while listing,
+        // memory) is reported like the system's own run-time errors.
+        ReportRuntimeError(AsRuntimeError(e));
     }
 }
 

@@ -7,6 +7,8 @@
 // "no row": that change is committed), an empty register date stops before anything is
 // changed, and an error inside the transaction rolls it back before it is
 // reported.
+#include <exception>
+
 #include "app/frm_rivo.h"
 #include "db/ado/connection.h"
 #include "db/tmp_dir.h"
@@ -54,12 +56,13 @@ void frm_RIVO::SSCommand4_Click() {
         } else {
             cn.CommitTrans();
         }
-    } catch (const RuntimeError&) {
-        // Undo what the transaction holds before the error is reported; a
-        // failing rollback must not hide the error that caused it.
+    } catch (const std::exception&) {
+        // Undo what the transaction holds before the error is reported
+        // (whether the system's own or one of the library, such as memory);
+        // a failing rollback must not hide the error that caused it.
         try {
             cn.RollbackTrans();
-        } catch (const RuntimeError&) {
+        } catch (const std::exception&) {
         }
         throw;
     }

@@ -5,6 +5,7 @@
 #include "config/profile_reader.h"
 
 #include <string>
+#include <vector>
 
 #include "config/globals.h"
 #include "config/ini_paths.h"
@@ -27,6 +28,39 @@ std::u16string ProfileDirectory() {
     return dir;
 }
 
+// The keys the tool reads of each section it reads: read ahead together,
+// in one pass over the file, when the first of them is asked for, so that a
+// profile is read once per start whatever its shape.
+struct SectionKeys {
+    const char16_t* section;
+    std::vector<const char16_t*> keys;
+};
+
+const std::vector<SectionKeys>& KeysReadAhead() {
+    static const std::vector<SectionKeys> table = {
+        {u"CORVEL",
+         {u"MsTori", u"MSJsho", u"MsKyak", u"MsUria", u"MsLocl", u"MsHonb", u"MiseID", u"VDATE"}},
+        {u"バージョン", {u"VERSION", u"APLI"}},
+    };
+    return table;
+}
+
+void ReadAhead(const std::u16string& section, const std::u16string& key,
+               const std::string& fileBytes) {
+    for (const SectionKeys& entry : KeysReadAhead()) {
+        if (!EqualsIgnoreAsciiCase(entry.section, section)) continue;
+        std::vector<std::string> keys;
+        bool listed = false;
+        for (const char16_t* k : entry.keys) {
+            keys.push_back(ToCp932(k));
+            listed = listed || EqualsIgnoreAsciiCase(k, key);
+        }
+        if (!listed) return;
+        platform::PreloadProfileKeys(fileBytes.c_str(), ToCp932(entry.section).c_str(), keys);
+        return;
+    }
+}
+
 // One call of the profile function with a value buffer of `size` blanks
 // and a default of `size` blanks; the buffer comes back cleaned.
 std::u16string ReadProfile(const std::u16string& section, const std::u16string& key,
@@ -37,6 +71,7 @@ std::u16string ReadProfile(const std::u16string& section, const std::u16string& 
     std::string defaultBytes(static_cast<size_t>(size), ' ');
     std::string buffer(static_cast<size_t>(size), ' ');
     buffer += '\0';
+    ReadAhead(section, key, fileBytes);
     platform::GetPrivateProfileStringA(sectionBytes.c_str(), keyBytes.c_str(), defaultBytes.c_str(),
                                        buffer.data(), static_cast<uint32_t>(buffer.size()),
                                        fileBytes.c_str());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rivo::platform {
 
@@ -30,6 +31,18 @@ inline constexpr int kAttrDirectory = 16;
 std::u16string Dir(std::u16string_view path, int attributes);
 bool DirectoryExists(std::u16string_view path);  // Dir(path, 16) <> ""
 bool FileExists(std::u16string_view path);       // Dir(path, 0) <> ""
+
+// An entry of a folder listing: a plain file or a folder.
+struct FolderEntry {
+    std::u16string name;
+    bool directory = false;
+};
+// The visible entries (no leading ".") of a folder on drive C that are
+// plain files or folders, in code order; empty when the folder is missing.
+// Off Windows the folder and each entry are opened beneath the drive C
+// folder, so a link that leads outside is no entry. An I/O error while
+// listing raises 57.
+std::vector<FolderEntry> ListFolder(std::u16string_view path);
 
 // Creates one directory; raises 76 when the parent does not exist or the
 // path is on another drive or a network path, 75 when it cannot be made.

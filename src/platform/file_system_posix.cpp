@@ -6,12 +6,14 @@
 // (it starts at C:\; the host working directory is never used or changed),
 // so a path without a drive resolves on drive C too, and ".." never climbs
 // above the drive's root. Nothing outside the drive C folder is reached
-// through a symbolic link either: a link whose target lies outside counts
-// as missing.
+// through a symbolic link either: every open, listing, MkDir and ChDir goes
+// through OpenOnDriveC, which resolves and opens beneath the folder in one
+// step, and a link whose target lies outside counts as missing.
 #include "platform/file_system.h"
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/drive_c_open_posix.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
 
@@ -53,6 +56,20 @@ CurrentDirs& Current() {
     return dirs;
 }
 
+// A component as Windows looks it up: without its trailing dots and
+// blanks ("VERSION.ini." is "VERSION.ini"). "." and "..", a component of
+// dots and blanks only, and a wildcard pattern ("*." lists names without an
+// extension) stay as they are.
+std::u16string WithoutTrailingDotsAndBlanks(std::u16string part) {
+    if (part == u"." || part == u".." || part.find_first_of(u"*?") != std::u16string::npos) {
+        return part;
+    }
+    const size_t last = part.find_last_not_of(u". ");
+    if (last == std::u16string::npos) return part;
+    part.resize(last + 1);
+    return part;
+}
+
 // Splits text at backslashes and slashes into out, applying "." and "..";
 // ".." never climbs above the drive root (C:\.. is C:\).
 void AppendComponents(std::u16string_view text, std::vector<std::u16string>& out) {
@@ -60,7 +77,7 @@ void AppendComponents(std::u16string_view text, std::vector<std::u16string>& out
     while (i <= text.size()) {
         size_t j = i;
         while (j < text.size() && !IsSep(text[j])) ++j;
-        std::u16string part(text.substr(i, j - i));
+        std::u16string part = WithoutTrailingDotsAndBlanks(std::u16string(text.substr(i, j - i)));
         if (part == u"..") {
             if (!out.empty()) out.pop_back();
         } else if (!part.empty() && part != u".") {
@@ -91,42 +108,19 @@ WinPath Parse(std::u16string_view path) {
     return p;
 }
 
-// The drive C folder with its symbolic links resolved (as given when it
-// cannot be resolved).
-std::string RealRoot() {
-    std::string root = DriveCRoot();
-    char* real = realpath(root.c_str(), nullptr);
-    if (real == nullptr) return root;
-    std::string out = real;
-    free(real);
-    return out;
-}
-
-// Whether a symbolic link leads to a place inside the drive C folder; a
-// link that leads nowhere does not.
-bool LinkStaysInside(const std::string& link, const std::string& realRoot) {
-    char* real = realpath(link.c_str(), nullptr);
-    if (real == nullptr) return false;
-    std::string target = real;
-    free(real);
-    return target == realRoot ||
-           (target.size() > realRoot.size() && target.compare(0, realRoot.size(), realRoot) == 0 &&
-            target[realRoot.size()] == '/');
-}
-
-bool IsLink(const std::string& posix) {
+// The entry of the folder `dir` (open) whose name equals name without
+// regard to ASCII letter case; the exact spelling when it exists, else the
+// first such name in byte order, else name itself.
+std::string MatchComponent(int dir, const std::string& name) {
     struct stat st;
-    return lstat(posix.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// The entry of dir whose name equals name without regard to ASCII letter
-// case; the exact spelling when it exists, else the first such name in
-// byte order, else name itself.
-std::string MatchComponent(const std::string& dir, const std::string& name) {
-    struct stat st;
-    if (lstat((dir + "/" + name).c_str(), &st) == 0) return name;
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return name;
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+    const int listing = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return name;
+    DIR* d = fdopendir(listing);
+    if (d == nullptr) {
+        close(listing);
+        return name;
+    }
     std::string lowered = AsciiLower(name);
     std::string best;
     while (dirent* e = readdir(d)) {
@@ -137,31 +131,55 @@ std::string MatchComponent(const std::string& dir, const std::string& name) {
     return best.empty() ? name : best;
 }
 
-// The POSIX path of the first `count` components below the drive C folder;
-// nullopt when one of them is a symbolic link that leads outside it.
+// The path below the drive C folder of the first `count` components, each
+// matched in its folder as opened beneath drive C; nullopt when one of them
+// is a link that leads outside.
 std::optional<std::string> Resolve(const std::vector<std::u16string>& components, size_t count) {
-    std::string path = DriveCRoot();
-    std::optional<std::string> realRoot;
+    std::string relative;
+    bool exists = true;
     for (size_t i = 0; i < count; ++i) {
-        path += "/" + MatchComponent(path, ToUtf8(components[i]));
-        if (IsLink(path)) {
-            if (!realRoot) realRoot = RealRoot();
-            if (!LinkStaysInside(path, *realRoot)) return std::nullopt;
+        std::string name = ToUtf8(components[i]);
+        if (exists) {
+            const int dir = OpenOnDriveC(relative, O_PATH | O_DIRECTORY);
+            if (dir < 0 && (errno == EXDEV || errno == ELOOP)) return std::nullopt;
+            exists = dir >= 0;
+            if (exists) {
+                name = MatchComponent(dir, name);
+                close(dir);
+            }
+        }
+        relative += (relative.empty() ? "" : "/") + name;
+    }
+    // The last component may be a link too.
+    if (exists && count > 0) {
+        const int fd = OpenOnDriveC(relative, O_PATH);
+        if (fd >= 0) {
+            close(fd);
+        } else if (errno == EXDEV || errno == ELOOP) {
+            return std::nullopt;
         }
     }
-    return path;
+    return relative;
 }
 
-bool IsDirectory(const std::string& posix) {
-    struct stat st;
-    return stat(posix.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+std::string HostPath(const std::string& relative) {
+    return relative.empty() ? DriveCRoot() : DriveCRoot() + "/" + relative;
 }
 
-bool Exists(const std::string& posix, bool* isDir) {
+// What a path below drive C is, looked at through one open beneath it.
+bool Exists(const std::string& relative, bool* isDir) {
+    const int fd = OpenOnDriveC(relative, O_PATH);
+    if (fd < 0) return false;
     struct stat st;
-    if (stat(posix.c_str(), &st) != 0) return false;
-    *isDir = S_ISDIR(st.st_mode);
-    return true;
+    const bool ok = fstat(fd, &st) == 0;
+    close(fd);
+    if (ok) *isDir = S_ISDIR(st.st_mode);
+    return ok;
+}
+
+bool IsDirectory(const std::string& relative) {
+    bool isDir = false;
+    return Exists(relative, &isDir) && isDir;
 }
 
 bool Counts(bool isDir, int attributes) {
@@ -195,8 +213,13 @@ bool WildMatch(std::string_view pattern, std::string_view name) {
 // The first visible entry of dir (in byte order) whose name matches pattern
 // and that counts for attributes.
 std::u16string FirstListed(const std::string& dir, std::string_view pattern, int attributes) {
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return u"";
+    const int listing = OpenOnDriveC(dir, O_RDONLY | O_DIRECTORY);
+    if (listing < 0) return u"";
+    DIR* d = fdopendir(listing);
+    if (d == nullptr) {
+        close(listing);
+        return u"";
+    }
     std::vector<std::string> names;
     while (dirent* e = readdir(d)) {
         std::string name = e->d_name;
@@ -205,13 +228,9 @@ std::u16string FirstListed(const std::string& dir, std::string_view pattern, int
     }
     closedir(d);
     std::sort(names.begin(), names.end());
-    std::optional<std::string> realRoot;
     for (const auto& name : names) {
-        const std::string entry = dir + "/" + name;
-        if (IsLink(entry)) {
-            if (!realRoot) realRoot = RealRoot();
-            if (!LinkStaysInside(entry, *realRoot)) continue;
-        }
+        // A link that leads outside is no entry.
+        const std::string entry = dir.empty() ? name : dir + "/" + name;
         bool isDir = false;
         if (Exists(entry, &isDir) && Counts(isDir, attributes)) return FromUtf8(name);
     }
@@ -233,10 +252,16 @@ std::string DriveCRoot() {
     return std::string(home != nullptr ? home : "") + "/.wine/drive_c";
 }
 
-std::optional<std::string> MapWindowsPath(std::u16string_view path) {
+std::optional<std::string> DriveCRelative(std::u16string_view path) {
     WinPath p = Parse(path);
     if (p.where == Where::Elsewhere) return std::nullopt;
     return Resolve(p.components, p.components.size());
+}
+
+std::optional<std::string> MapWindowsPath(std::u16string_view path) {
+    std::optional<std::string> relative = DriveCRelative(path);
+    if (!relative) return std::nullopt;
+    return HostPath(*relative);
 }
 
 std::u16string Dir(std::u16string_view path, int attributes) {
@@ -264,6 +289,42 @@ std::u16string Dir(std::u16string_view path, int attributes) {
     return FromUtf8(name);
 }
 
+std::vector<FolderEntry> ListFolder(std::u16string_view path) {
+    std::vector<FolderEntry> entries;
+    const std::optional<std::string> relative = DriveCRelative(path);
+    if (!relative) return entries;
+    const int listing = OpenOnDriveC(*relative, O_RDONLY | O_DIRECTORY);
+    if (listing < 0) return entries;
+    DIR* d = fdopendir(listing);
+    if (d == nullptr) {
+        close(listing);
+        return entries;
+    }
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        dirent* e = readdir(d);
+        if (e == nullptr) break;
+        std::string name = e->d_name;
+        if (!name.empty() && name[0] != '.') names.push_back(std::move(name));
+    }
+    const int error = errno;
+    closedir(d);
+    if (error != 0) RaiseError(error == ENOMEM ? kErrOutOfMemory : kErrDeviceIo);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const int fd = OpenOnDriveC(relative->empty() ? name : *relative + "/" + name, O_PATH);
+        if (fd < 0) continue;  // gone, or a link that leads outside
+        struct stat st;
+        const bool known = fstat(fd, &st) == 0;
+        close(fd);
+        if (known && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) {
+            entries.push_back({FromUtf8(name), S_ISDIR(st.st_mode)});
+        }
+    }
+    return entries;
+}
+
 bool DirectoryExists(std::u16string_view path) {
     return !Dir(path, kAttrDirectory).empty();
 }
@@ -283,8 +344,16 @@ void MkDir(std::u16string_view path) {
     if (!parent || !IsDirectory(*parent)) RaiseError(kErrPathNotFound);
     auto full = Resolve(p.components, p.components.size());
     if (!full) RaiseError(kErrPathFileAccess);
-    if (mkdir(full->c_str(), 0777) != 0) {
-        RaiseError(errno == ENOENT || errno == ENOTDIR ? kErrPathNotFound : kErrPathFileAccess);
+    // Made inside the parent as opened beneath drive C: a link swapped in
+    // for the parent cannot move it outside.
+    const int dir = OpenOnDriveC(*parent, O_PATH | O_DIRECTORY);
+    if (dir < 0) RaiseError(kErrPathNotFound);
+    const std::string name = full->substr(full->rfind('/') + 1);
+    const int made = mkdirat(dir, name.c_str(), 0777);
+    const int error = errno;
+    close(dir);
+    if (made != 0) {
+        RaiseError(error == ENOENT || error == ENOTDIR ? kErrPathNotFound : kErrPathFileAccess);
     }
 }
 

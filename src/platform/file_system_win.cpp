@@ -5,6 +5,8 @@
 // only when it is no folder. Windows keeps each drive's current directory.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/file_system.h"
 #include "platform/wide.h"
 #include "util/runtime_error.h"
@@ -72,6 +74,33 @@ std::u16string Dir(std::u16string_view path, int attributes) {
     } while (FindNextFileW(find, &entry));
     FindClose(find);
     return found;
+}
+
+std::vector<FolderEntry> ListFolder(std::u16string_view path) {
+    std::vector<FolderEntry> entries;
+    if (path.empty()) return entries;
+    std::u16string pattern(path);
+    if (!IsSep(pattern.back())) pattern += u'\\';
+    pattern += u'*';
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(Wide(pattern).c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return entries;
+    do {
+        std::u16string name = FromWide(entry.cFileName);
+        if (name.empty() || name[0] == u'.') continue;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0) continue;
+        entries.push_back(
+            {std::move(name), (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileW(find, &entry));
+    const DWORD error = GetLastError();
+    FindClose(find);
+    if (error != ERROR_NO_MORE_FILES) {
+        RaiseError(error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ? kErrOutOfMemory
+                                                                                  : kErrDeviceIo);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
 }
 
 bool DirectoryExists(std::u16string_view path) {

@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -27,9 +28,11 @@ namespace rivo::platform {
 
 namespace {
 
-// A line longer than this is read as its first kMaxLineBytes bytes: a
-// bound on memory for a file that is one endless line. No profile the host
-// writes comes near it.
+// The most bytes of a line kept in memory. Blanks that trimming would drop
+// anyway (before and after the line, around the "=" of a key line) are
+// never kept, so a line of any length whose names and value start within
+// this bound reads as Windows reads it; of a longer value, the part beyond
+// the bound is never needed, since no caller's buffer comes near it.
 constexpr size_t kMaxLineBytes = size_t{1} << 20;
 
 // The most bytes of section and key lines a digest keeps; a profile with
@@ -82,6 +85,10 @@ std::string FoldedName(std::string_view name) {
 
 // The position of the last "]" of line that is a character of its own.
 size_t LastCloseBracket(std::string_view line) {
+    // Without a double-byte character every "]" is one.
+    if (std::none_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) {
+        return line.rfind(']');
+    }
     size_t found = std::string_view::npos;
     for (size_t i = 0; i < line.size(); i += CharLength(line, i)) {
         if (line[i] == ']') found = i;
@@ -99,11 +106,16 @@ bool SectionName(std::string_view line, std::string_view& name) {
     return true;
 }
 
-// The key and raw value of a line, if it holds a key. A comment line holds
-// none.
-bool KeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
+// Whether a line is a comment (its first non-blank character is ";"): it is
+// never listed as a key, though a direct lookup of its key finds it, as
+// Windows' function does.
+bool CommentLine(std::string_view line) {
     std::string_view t = TrimSpaces(line);
-    if (!t.empty() && t.front() == ';') return false;
+    return !t.empty() && t.front() == ';';
+}
+
+// The key and raw value of a line, if it holds a key.
+bool KeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
     size_t eq = line.find('=');  // "=" is never a trail byte
     if (eq == std::string_view::npos) return false;
     key = TrimSpaces(line.substr(0, eq));
@@ -221,7 +233,7 @@ class ProfileQuery {
         std::string_view k, v;
         if (!inside_ || !KeyLine(line, k, v)) return true;
         if (!request_.keyName) {
-            list_.Add(k);
+            if (!CommentLine(line)) list_.Add(k);
             return true;
         }
         if (NamesEqual(k, key_)) {
@@ -258,6 +270,113 @@ class ProfileQuery {
     std::string value_;  // the answer, kept while the rest is read
 };
 
+// One line as it is read, one character at a time (a byte of code page 932
+// or UTF-8, or a UTF-16 unit), keeping what the line's meaning needs within
+// kMaxLineBytes: blanks are held back until a character follows them, and
+// dropped at the start and end of the line and on both sides of the first
+// "=" of a line that does not open with "[". Of a line cut at the bound, the
+// last character that is not a blank (before any NUL) is kept too, so that
+// a quoted value still loses its quotes.
+template <typename Char>
+class LineBuffer {
+  public:
+    bool Empty() const { return !any_; }
+
+    // Whether a character can change how the line is kept: a blank, a CR,
+    // "=" or "[". Any other character can go in with AddRun.
+    static bool Special(Char c) {
+        return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('=') ||
+               c == Char('[');
+    }
+
+    // Adds characters none of which is Special (nor a line end).
+    void AddRun(const Char* run, size_t n) {
+        if (n == 0) return;
+        if (!started_ || afterEquals_ || !blanks_.empty() || text_.size() + n > kMaxLineBytes) {
+            for (size_t i = 0; i < n; ++i) Add(run[i]);
+            return;
+        }
+        any_ = true;
+        text_.append(run, n);
+    }
+
+    void Add(Char c) {
+        any_ = true;
+        if (c == Char(' ') || c == Char('\t') || c == Char('\r')) {
+            if (blanks_.size() < kMaxLineBytes) blanks_ += c;
+            return;
+        }
+        if (!started_) {
+            started_ = true;
+            bracket_ = c == Char('[');
+            KeepBlanks(false);
+        } else if (!bracket_ && !seenEquals_ && c == Char('=')) {
+            seenEquals_ = true;
+            KeepBlanks(false);
+            Append(c);
+            afterEquals_ = true;
+            return;
+        } else {
+            KeepBlanks(!afterEquals_);
+        }
+        afterEquals_ = false;
+        Append(c);
+    }
+
+    // The line as kept (the blanks held back at its end dropped).
+    std::basic_string_view<Char> Line() {
+        if (cut_ && last_ != Char(0)) {
+            text_ += last_;
+            last_ = Char(0);
+        }
+        return text_;
+    }
+
+    // Ready for the next line; the memory stays for it.
+    void Clear() {
+        text_.clear();
+        blanks_.clear();
+        any_ = started_ = bracket_ = seenEquals_ = afterEquals_ = cut_ = nul_ = false;
+        last_ = Char(0);
+    }
+
+  private:
+    void Append(Char c) {
+        if (text_.size() < kMaxLineBytes) {
+            text_ += c;
+            return;
+        }
+        cut_ = true;
+        if (nul_) return;
+        if (c == Char('\0')) {
+            nul_ = true;
+        } else {
+            last_ = c;
+        }
+    }
+
+    // Puts the blanks held back into the line, or drops them (a run with a
+    // CR is kept whole: only blanks are trimmed).
+    void KeepBlanks(bool keep) {
+        if (blanks_.empty()) return;
+        if (keep || blanks_.find(Char('\r')) != std::basic_string<Char>::npos) {
+            for (Char b : blanks_) Append(b);
+        }
+        blanks_.clear();
+    }
+
+    std::basic_string<Char> text_;
+    std::basic_string<Char> blanks_;
+    bool any_ = false;
+    bool started_ = false;
+    bool bracket_ = false;  // the line opens with "[": its blanks all stay
+    bool seenEquals_ = false;
+    bool afterEquals_ = false;  // between the first "=" and the value
+    bool cut_ = false;
+    bool nul_ = false;
+    Char last_ = Char(0);  // of a cut line: its last character not a blank
+};
+
 // Splits a profile's bytes, fed in pieces, into lines of code page 932 text
 // and hands each to `sink` (which answers false to stop).
 template <typename Sink>
@@ -288,7 +407,7 @@ class LineSplitter {
         finishing_ = true;
         if (encoding_ == Encoding::Unknown && !Feed({})) return;
         // The last line needs no line end; an odd byte of UTF-16 is dropped.
-        if (!raw_.empty() || !units_.empty() || pendingByte_) EndLine();
+        if (!raw_.Empty() || !units_.Empty() || pendingByte_) EndLine();
     }
 
   private:
@@ -317,16 +436,28 @@ class LineSplitter {
         if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) {
             return TakeUtf16(bytes);
         }
-        while (!bytes.empty()) {
-            const size_t lf = bytes.find('\n');
-            const std::string_view part = bytes.substr(0, lf);
-            if (raw_.size() < kMaxLineBytes) {
-                raw_.append(part.substr(0, kMaxLineBytes - raw_.size()));
+        // Runs of bytes that mean nothing to the line's layout go in whole.
+        static const std::array<bool, 256> kStops = [] {
+            std::array<bool, 256> stops{};
+            for (int c = 0; c < 256; ++c) {
+                stops[static_cast<size_t>(c)] =
+                    c == '\n' || LineBuffer<char>::Special(static_cast<char>(c));
             }
-            if (lf == std::string_view::npos) break;
-            if (!EndLine()) return false;
-            bytes.remove_prefix(lf + 1);
+            return stops;
+        }();
+        size_t run = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const char b = bytes[i];
+            if (!kStops[static_cast<unsigned char>(b)]) continue;
+            raw_.AddRun(bytes.data() + run, i - run);
+            run = i + 1;
+            if (b == '\n') {
+                if (!EndLine()) return false;
+            } else {
+                raw_.Add(b);
+            }
         }
+        raw_.AddRun(bytes.data() + run, bytes.size() - run);
         return true;
     }
 
@@ -343,8 +474,8 @@ class LineSplitter {
                 encoding_ == Encoding::Utf16Le ? first_ | (second << 8) : (first_ << 8) | second);
             if (unit == u'\n') {
                 if (!EndLine()) return false;
-            } else if (units_.size() < kMaxLineBytes / 2) {
-                units_ += unit;
+            } else {
+                units_.Add(unit);
             }
         }
         return true;
@@ -356,21 +487,29 @@ class LineSplitter {
         std::string_view line;
         switch (encoding_) {
             case Encoding::Utf8:
-                converted = ToCp932(FromUtf8(raw_));
+                converted = ToCp932(FromUtf8(raw_.Line()));
                 line = converted;
                 break;
             case Encoding::Utf16Le:
-            case Encoding::Utf16Be:
-                converted = ToCp932(units_);
+            case Encoding::Utf16Be: {
+                // A line of ASCII characters is the same in code page 932;
+                // only others go through the conversion.
+                const std::u16string_view units = units_.Line();
+                if (std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x80; })) {
+                    converted.assign(units.begin(), units.end());
+                } else {
+                    converted = ToCp932(units);
+                }
                 line = converted;
                 break;
+            }
             default:
-                line = raw_;
+                line = raw_.Line();
         }
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const bool more = sink_(line);
-        raw_.clear();
-        units_.clear();
+        raw_.Clear();
+        units_.Clear();
         if (!more) stopped_ = true;
         return more;
     }
@@ -380,8 +519,8 @@ class LineSplitter {
     std::string head_;
     bool finishing_ = false;
     bool stopped_ = false;
-    std::string raw_;       // the current line as read (code page 932 or UTF-8)
-    std::u16string units_;  // the current line of a UTF-16 profile
+    LineBuffer<char> raw_;        // the current line as read (code page 932 or UTF-8)
+    LineBuffer<char16_t> units_;  // the current line of a UTF-16 profile
     bool pendingByte_ = false;
     unsigned first_ = 0;
 };
@@ -508,6 +647,80 @@ uint32_t AnswerDefault(const ProfileRequest& request) {
     } catch (...) {
         return 0;
     }
+}
+
+bool SameProfileName(std::string_view a, std::string_view b) {
+    return NamesEqual(TrimSpaces(a), TrimSpaces(b));
+}
+
+bool AnswerPreloaded(const ProfileRequest& request, const PreloadedValue& value, uint32_t& answer) {
+    if (!value.found) {
+        answer = AnswerDefault(request);
+        return true;
+    }
+    if (value.cut && request.size > value.value.size()) return false;
+    answer = CopyOut(value.value, request.returned, request.size);
+    return true;
+}
+
+// The lines of a profile against several keys of one section: the first
+// section of that name is the only one searched, the first line of each key
+// wins.
+class ProfileKeysScan::Impl {
+  public:
+    Impl(std::string_view section, const std::vector<std::string>& keys)
+        : section_(TrimSpaces(section)), keys_(keys), values_(keys.size()), splitter_(*this) {
+        for (std::string& key : keys_) key = std::string(TrimSpaces(key));
+    }
+
+    bool operator()(std::string_view line) {
+        std::string_view name;
+        if (SectionName(line, name)) {
+            if (inside_) return false;
+            if (!seen_ && NamesEqual(name, section_)) inside_ = seen_ = true;
+            return true;
+        }
+        std::string_view k, v;
+        if (!inside_ || !KeyLine(line, k, v)) return true;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (values_[i].found || !NamesEqual(k, keys_[i])) continue;
+            const std::string_view value = CleanValue(v);
+            values_[i].found = true;
+            values_[i].cut = value.size() > kMostPreloadedBytes;
+            values_[i].value.assign(value.substr(0, kMostPreloadedBytes));
+            ++found_;
+        }
+        return found_ < keys_.size();
+    }
+
+    bool Feed(std::string_view piece) { return splitter_.Feed(piece); }
+
+    std::vector<PreloadedValue> Finish() {
+        splitter_.Finish();
+        return std::move(values_);
+    }
+
+  private:
+    std::string section_;
+    std::vector<std::string> keys_;
+    std::vector<PreloadedValue> values_;
+    size_t found_ = 0;
+    bool inside_ = false;
+    bool seen_ = false;
+    LineSplitter<Impl> splitter_;
+};
+
+ProfileKeysScan::ProfileKeysScan(std::string_view section, const std::vector<std::string>& keys)
+    : impl_(std::make_unique<Impl>(section, keys)) {}
+
+ProfileKeysScan::~ProfileKeysScan() = default;
+
+bool ProfileKeysScan::Feed(std::string_view piece) {
+    return impl_->Feed(piece);
+}
+
+std::vector<PreloadedValue> ProfileKeysScan::Finish() {
+    return impl_->Finish();
 }
 
 uint32_t ProfileStringFromContent(std::string_view content, const char* appName,

@@ -1,7 +1,9 @@
 // The profile function: reads one value of a Windows profile (.ini) file the
 // way kernel32's GetPrivateProfileStringA does. Texts go in and come out as
-// code page 932 bytes. It never throws and never writes past the caller's
-// buffer, whatever the file holds.
+// code page 932 bytes. It never writes past the caller's buffer, whatever
+// the file holds, and throws nothing but run-time error 57 off Windows when
+// the system cannot read the file (an I/O error): no answer is made from
+// half a profile.
 #pragma once
 
 #include <cstddef>
@@ -81,5 +83,52 @@ class ProfileScan {
 
 // The answer when there is no profile to read: the default.
 uint32_t AnswerDefault(const ProfileRequest& request);
+
+// The value of one key as a scan of the whole profile finds it: the value
+// the caller receives (at most kMostPreloadedBytes of it, `cut` when it is
+// longer), or none when the section or the key is missing.
+inline constexpr size_t kMostPreloadedBytes = 4096;
+struct PreloadedValue {
+    bool found = false;
+    bool cut = false;
+    std::string value;
+};
+
+// The answer to a request whose key was preloaded: its value, or the
+// default when it was missing. False when the value was cut and the
+// caller's buffer could take more of it (then the profile must be read).
+bool AnswerPreloaded(const ProfileRequest& request, const PreloadedValue& value, uint32_t& answer);
+
+// Whether two section or key names are the same to the profile function
+// (blanks around them dropped, ASCII letter case ignored).
+bool SameProfileName(std::string_view a, std::string_view b);
+
+// Reads the values of `keys` of section `appName` of a profile in one pass
+// and keeps them with the file's identity, so that the profile function
+// answers those keys without reading the file again while it is unchanged,
+// whatever the profile's shape or size. Off Windows; Windows' own function
+// keeps its profiles itself, and there it does nothing.
+void PreloadProfileKeys(const char* fileName, const char* appName,
+                        const std::vector<std::string>& keys);
+
+// Finds several keys of one section in one pass over a profile read in
+// pieces (byte-order mark included), holding no more than the current line
+// and the values found.
+class ProfileKeysScan {
+  public:
+    ProfileKeysScan(std::string_view section, const std::vector<std::string>& keys);
+    ~ProfileKeysScan();
+    ProfileKeysScan(const ProfileKeysScan&) = delete;
+    ProfileKeysScan& operator=(const ProfileKeysScan&) = delete;
+
+    // Takes the next piece; false once every key is found.
+    bool Feed(std::string_view piece);
+    // The end of the profile: the value of each key, in the order given.
+    std::vector<PreloadedValue> Finish();
+
+  private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace rivo::platform

@@ -25,10 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/drive_c_open_posix.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "platform/system_directory.h"
 #include "util/cp932.h"
+#include "util/runtime_error.h"
 
 namespace rivo::platform {
 
@@ -66,10 +68,30 @@ int64_t Now() {
     return Nanoseconds(t);
 }
 
+// What is kept of one file: its digest, and the keys of one section read
+// ahead of the requests for them.
 struct Kept {
     Identity identity;
+    bool hasDigest = false;
     ProfileDigest digest;
+    std::string preloadedSection;
+    std::vector<std::string> preloadedKeys;
+    std::vector<PreloadedValue> preloaded;
 };
+
+// Answers a request from the keys read ahead, when it is for one of them.
+bool AnswerFromPreloaded(const Kept& kept, const ProfileRequest& request, uint32_t& answer) {
+    if (request.appName == nullptr || request.keyName == nullptr || kept.preloaded.empty() ||
+        !SameProfileName(request.appName, kept.preloadedSection)) {
+        return false;
+    }
+    for (size_t i = 0; i < kept.preloadedKeys.size(); ++i) {
+        if (SameProfileName(request.keyName, kept.preloadedKeys[i])) {
+            return AnswerPreloaded(request, kept.preloaded[i], answer);
+        }
+    }
+    return false;
+}
 
 struct Cache {
     std::mutex mutex;
@@ -81,83 +103,152 @@ Cache& Files() {
     return cache;
 }
 
-// The POSIX path of the profile, or nullopt when it names no file.
+// The profile's path below the drive C folder, or nullopt when it names no
+// file there.
 std::optional<std::string> ProfilePath(const char* fileName) {
     if (fileName == nullptr) return std::nullopt;
     std::u16string name = FromCp932(fileName);
     if (name.find_first_of(u"\\/:") == std::u16string::npos) {
         name = WindowsDirectory() + u"\\" + name;
     }
-    return MapWindowsPath(name);
+    return DriveCRelative(name);
 }
 
-// Answers from the file itself, read in pieces; keeps its digest when asked
-// to and the file has settled and did not change while it was read.
-uint32_t ReadAndAnswer(const std::string& path, const ProfileRequest& request, bool keep) {
-    // Opening a file is no listing: a hidden file is read like any other,
-    // but a folder or a missing file is no profile.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return AnswerDefault(request);
-    struct stat before {};
-    if (fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
-        close(fd);
-        return AnswerDefault(request);
-    }
-    const Identity identity = IdentityOf(before);
+// Answers from the open file itself, read in pieces; keeps its digest when
+// asked to and the file has settled and did not change while it was read.
+uint32_t ReadAndAnswer(int fd, const std::string& key, const Identity& identity,
+                       const ProfileRequest& request, bool keep) {
     const int64_t now = Now();
     const bool settled = keep && identity.modified < now - kSettledModification &&
                          identity.changed < now - kSettledStatusChange;
     ProfileDigest digest;
     ProfileScan scan(request, settled ? &digest : nullptr);
     std::vector<char> piece(kPieceBytes);
-    bool readWhole = true;
     for (;;) {
         const ssize_t n = read(fd, piece.data(), piece.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            readWhole = false;
-            break;
-        }
+        // An I/O error: no answer from half a profile.
+        if (n < 0) RaiseError(kErrDeviceIo);
         if (n == 0 || !scan.Feed(std::string_view(piece.data(), static_cast<size_t>(n)))) break;
     }
     struct stat after {};
     const bool unchanged = fstat(fd, &after) == 0 && IdentityOf(after) == identity;
-    close(fd);
     const uint32_t answer = scan.Finish();
-    if (settled && readWhole && unchanged && digest.sectionsKept) {
+    if (settled && unchanged && digest.sectionsKept) {
         Cache& cache = Files();
         std::lock_guard<std::mutex> lock(cache.mutex);
-        if (cache.files.size() >= kMostFilesKept) cache.files.clear();
-        cache.files[path] = Kept{identity, std::move(digest)};
+        if (cache.files.size() >= kMostFilesKept && cache.files.count(key) == 0) {
+            cache.files.clear();
+        }
+        Kept& kept = cache.files[key];
+        if (!(kept.identity == identity)) kept = Kept{};
+        kept.identity = identity;
+        kept.hasDigest = true;
+        kept.digest = std::move(digest);
     }
     return answer;
 }
 
+// A descriptor closed when it goes.
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd >= 0) close(fd);
+    }
+};
+
 uint32_t Answer(const char* fileName, const ProfileRequest& request) {
     const std::optional<std::string> path = ProfilePath(fileName);
     if (!path) return AnswerDefault(request);
+    // Opened beneath drive C in one step; opening a file is no listing: a
+    // hidden file is read like any other, but a folder, a missing file or
+    // a link that leads outside is no profile.
+    const OpenFile file{OpenOnDriveC(*path, O_RDONLY | O_NONBLOCK)};
+    if (file.fd < 0) return AnswerDefault(request);
     struct stat st {};
-    if (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return AnswerDefault(request);
+    if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return AnswerDefault(request);
     bool keep = true;
     {
         Cache& cache = Files();
         std::lock_guard<std::mutex> lock(cache.mutex);
-        auto kept = cache.files.find(*path);
+        auto kept = cache.files.find(DriveCRoot() + "/" + *path);
         if (kept != cache.files.end()) {
             if (kept->second.identity == IdentityOf(st)) {
-                if (kept->second.digest.CanAnswer(request)) {
+                if (kept->second.hasDigest && kept->second.digest.CanAnswer(request)) {
                     return kept->second.digest.Answer(request);
                 }
-                keep = false;  // a section too big to keep: read it, keep the rest
+                uint32_t answer = 0;
+                if (AnswerFromPreloaded(kept->second, request, answer)) return answer;
+                // A section too big to keep: read it, keep the rest.
+                keep = !kept->second.hasDigest;
             } else {
                 cache.files.erase(kept);
             }
         }
     }
-    return ReadAndAnswer(*path, request, keep);
+    return ReadAndAnswer(file.fd, DriveCRoot() + "/" + *path, IdentityOf(st), request, keep);
+}
+
+// Reads the keys ahead in one pass; nothing is kept of a file that has not
+// settled or that changed while it was read.
+void Preload(const char* fileName, const char* appName, const std::vector<std::string>& keys) {
+    const std::optional<std::string> path = ProfilePath(fileName);
+    if (!path || appName == nullptr || keys.empty()) return;
+    const OpenFile file{OpenOnDriveC(*path, O_RDONLY | O_NONBLOCK)};
+    if (file.fd < 0) return;
+    struct stat st {};
+    if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const Identity identity = IdentityOf(st);
+    const std::string key = DriveCRoot() + "/" + *path;
+    {
+        Cache& cache = Files();
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        auto kept = cache.files.find(key);
+        if (kept != cache.files.end() && kept->second.identity == identity &&
+            SameProfileName(kept->second.preloadedSection, appName) &&
+            kept->second.preloadedKeys == keys) {
+            return;  // already read ahead
+        }
+    }
+    const int64_t now = Now();
+    if (identity.modified >= now - kSettledModification ||
+        identity.changed >= now - kSettledStatusChange) {
+        return;
+    }
+    ProfileKeysScan scan(appName, keys);
+    std::vector<char> piece(kPieceBytes);
+    for (;;) {
+        const ssize_t n = read(file.fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) RaiseError(kErrDeviceIo);
+        if (n == 0 || !scan.Feed(std::string_view(piece.data(), static_cast<size_t>(n)))) break;
+    }
+    std::vector<PreloadedValue> values = scan.Finish();
+    struct stat after {};
+    if (fstat(file.fd, &after) != 0 || !(IdentityOf(after) == identity)) return;
+    Cache& cache = Files();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.files.size() >= kMostFilesKept && cache.files.count(key) == 0) cache.files.clear();
+    Kept& kept = cache.files[key];
+    if (!(kept.identity == identity)) kept = Kept{};
+    kept.identity = identity;
+    kept.preloadedSection = appName;
+    kept.preloadedKeys = keys;
+    kept.preloaded = std::move(values);
 }
 
 }  // namespace
+
+void PreloadProfileKeys(const char* fileName, const char* appName,
+                        const std::vector<std::string>& keys) {
+    try {
+        Preload(fileName, appName, keys);
+    } catch (const RuntimeError&) {
+        throw;  // an I/O error
+    } catch (...) {
+        // Out of memory on the way: the requests then read the file.
+    }
+}
 
 uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
                                   const char* defaultValue, char* returned, uint32_t size,
@@ -165,6 +256,8 @@ uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
     const ProfileRequest request{appName, keyName, defaultValue, returned, size};
     try {
         return Answer(fileName, request);
+    } catch (const RuntimeError&) {
+        throw;  // an I/O error
     } catch (...) {
         // Out of memory on the way: answer as for a missing file rather than
         // let anything escape.

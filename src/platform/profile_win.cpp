@@ -12,4 +12,7 @@ uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
     return ::GetPrivateProfileStringA(appName, keyName, defaultValue, returned, size, fileName);
 }
 
+void PreloadProfileKeys(const char* /*fileName*/, const char* /*appName*/,
+                        const std::vector<std::string>& /*keys*/) {}
+
 }  // namespace rivo::platform

@@ -32,6 +32,10 @@ std::string SingleInstanceLockPath() {
     return "Local\\rivo.single-instance";
 }
 
+std::string SingleInstanceSocketName(int /*index*/) {
+    return SingleInstanceLockPath();
+}
+
 bool AcquireSingleInstance() {
     InstanceState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);

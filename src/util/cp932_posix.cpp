@@ -7,7 +7,8 @@
 #include <iconv.h>
 
 #include <array>
-#include <stdexcept>
+
+#include "util/runtime_error.h"
 
 namespace rivo {
 
@@ -19,7 +20,9 @@ class Converter {
   public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+            // The conversion cannot be set up (its module failed to load):
+            // a run-time error the user can read, never the library's text.
+            RaiseError(errno == ENOMEM ? kErrOutOfMemory : kErrDeviceIo);
         }
     }
     ~Converter() { iconv_close(cd_); }

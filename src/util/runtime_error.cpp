@@ -1,7 +1,11 @@
 // Run-time errors: numbers, descriptions and the report text.
 #include "util/runtime_error.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
 #include "util/text.h"
 
@@ -16,8 +20,12 @@ std::u16string ErrorDescription(int32_t number) {
     switch (number) {
         case kErrOverflow:
             return u"オーバーフローしました。";
+        case kErrOutOfMemory:
+            return u"メモリが不足しています。";
         case kErrTypeMismatch:
             return u"型が一致しません。";
+        case kErrDeviceIo:
+            return u"デバイス I/O エラーです。";
         case kErrPathFileAccess:
             return u"パス名が無効です。";
         case kErrPathNotFound:
@@ -47,6 +55,43 @@ std::u16string ErrorDescription(int32_t number) {
 
 void RaiseError(int32_t number) {
     throw RuntimeError(number, ErrorDescription(number));
+}
+
+namespace {
+
+int32_t NumberOfSystemError(const std::error_code& code) {
+    const std::error_condition condition = code.default_error_condition();
+    if (condition.category() != std::generic_category()) return kErrDeviceIo;
+    switch (condition.value()) {
+        case ENOMEM:
+            return kErrOutOfMemory;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ENAMETOOLONG:
+        case ELOOP:
+        case ENOTDIR:
+        case EISDIR:
+        case EINVAL:
+        case EILSEQ:
+            return kErrPathFileAccess;
+        default:
+            return kErrDeviceIo;
+    }
+}
+
+}  // namespace
+
+RuntimeError AsRuntimeError(const std::exception& failure) {
+    if (const auto* own = dynamic_cast<const RuntimeError*>(&failure)) return *own;
+    int32_t number = kErrDeviceIo;
+    if (dynamic_cast<const std::bad_alloc*>(&failure) ||
+        dynamic_cast<const std::length_error*>(&failure)) {
+        number = kErrOutOfMemory;
+    } else if (const auto* system = dynamic_cast<const std::system_error*>(&failure)) {
+        number = NumberOfSystemError(system->code());
+    }
+    return RuntimeError(number, ErrorDescription(number));
 }
 
 std::u16string RuntimeErrorReport(const RuntimeError& error) {

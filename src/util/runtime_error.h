@@ -12,7 +12,9 @@ namespace rivo {
 
 // Fixed error numbers of the platform.
 inline constexpr int32_t kErrOverflow = 6;
+inline constexpr int32_t kErrOutOfMemory = 7;
 inline constexpr int32_t kErrTypeMismatch = 13;
+inline constexpr int32_t kErrDeviceIo = 57;
 inline constexpr int32_t kErrPathFileAccess = 75;
 inline constexpr int32_t kErrPathNotFound = 76;
 inline constexpr int32_t kErrObjectNotSet = 91;
@@ -51,6 +53,13 @@ std::u16string ErrorDescription(int32_t number);
 
 // Raises the fixed error `number` with its platform description.
 [[noreturn]] void RaiseError(int32_t number);
+
+// The run-time error that stands for a failure of the system or the
+// standard library: a RuntimeError as it is; memory (bad_alloc, ENOMEM) 7;
+// a path the system refuses (access denied, a name too long, a loop of
+// links, not a folder) 75; an I/O error and anything else 57. The
+// description is always the platform's own, never the library's English.
+RuntimeError AsRuntimeError(const std::exception& failure);
 
 // The two lines of the run-time error report:
 //   実行時エラー '<n>':  CR LF CR LF  <description>

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "db/ado/connection.h"
+#include "db/ado/recordset.h"
 #include "support/drive_c.h"
 #include "support/env.h"
+#include "support/name_swapper_posix.h"
 #include "support/sqlite_file.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -33,6 +36,15 @@ RuntimeError OpenError(const std::u16string& connectionString) {
     return RuntimeError(0, u"");
 }
 
+// A folder beside drive C, outside it, removed when the test ends.
+struct OutsideFolder {
+    explicit OutsideFolder(const test::TempDriveC& drive) : path(drive.Root() + "-outside") {
+        fs::create_directories(path);
+    }
+    ~OutsideFolder() { fs::remove_all(path); }
+    fs::path path;
+};
+
 TEST(EmbeddedEngineLinks, LinksLeadingOutsideDriveCAreNotUsed) {
     test::TempDriveC drive;
     test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
@@ -41,12 +53,8 @@ TEST(EmbeddedEngineLinks, LinksLeadingOutsideDriveCAreNotUsed) {
                          "CREATE TABLE MKKYAK(KyakID INTEGER);");
     // A server folder and a database file that are links to a folder
     // outside drive C holding databases of the same names.
-    const fs::path outside = drive.Root() + "-outside";
-    struct RemoveOutside {
-        fs::path path;
-        ~RemoveOutside() { fs::remove_all(path); }
-    } removeOutside{outside};
-    fs::create_directories(outside);
+    const OutsideFolder outsideFolder(drive);
+    const fs::path& outside = outsideFolder.path;
     test::ExecSqliteFile((outside / "MSKYAK.db").string(), "CREATE TABLE MKKYAK(KyakID INTEGER);");
     test::ExecSqliteFile((outside / "MSURIA.db").string(), "CREATE TABLE X(a INTEGER);");
     fs::create_directory_symlink(outside, drive.Path("MSSQL/LINKED"));
@@ -89,6 +97,43 @@ TEST(EmbeddedEngineLinks, DescriptionsNameDatabaseFilesOnDriveC) {
     EXPECT_EQ(e.Description().find(u"file:"), std::u16string::npos) << ToUtf8(e.Description());
     EXPECT_EQ(e.Description().find(FromUtf8(drive.Root())), std::u16string::npos)
         << ToUtf8(e.Description());
+}
+
+// A database file flipped between the real one and a link to a database of
+// the same name outside drive C while connections open and read it: a read
+// answers from the real file or the open fails, never from the outside one.
+TEST(EmbeddedEngineLinks, ASwappedLinkNeverLeadsOutside) {
+    test::TempDriveC drive;
+    test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
+    drive.MakeDir("MSSQL/POS01");
+    const std::string real = drive.Path("MSSQL/POS01/MSKYAK.db");
+    test::ExecSqliteFile(real,
+                         "CREATE TABLE MKKYAK(KyakID INTEGER); INSERT INTO MKKYAK VALUES(5);");
+    const OutsideFolder outsideFolder(drive);
+    const fs::path& outside = outsideFolder.path;
+    test::ExecSqliteFile((outside / "MSKYAK.db").string(),
+                         "CREATE TABLE MKKYAK(KyakID INTEGER);"
+                         "INSERT INTO MKKYAK VALUES(1),(2),(3),(4),(5),(6),(7);");
+    const std::string swap = drive.Path("MSSQL/POS01/swap");
+    fs::create_symlink(outside / "MSKYAK.db", swap);
+    std::optional<test::NameSwapper> swapper;
+    swapper.emplace(real, swap);
+    int inside = 0;
+    int outsideRows = 0;
+    for (int i = 0; i < 400; ++i) {
+        try {
+            Connection cn;
+            cn.Open(CnStr(u"POS01", u"MSKYAK"));
+            const Value count = cn.Execute(u"select count(*) from MKKYAK")->Fields(0);
+            inside += count == Value::Long(1);
+            outsideRows += count == Value::Long(7);
+        } catch (const RuntimeError&) {
+            // Missing at that moment.
+        }
+    }
+    swapper.reset();
+    EXPECT_EQ(outsideRows, 0);
+    EXPECT_GT(inside, 0);
 }
 
 }  // namespace

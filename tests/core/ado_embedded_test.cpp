@@ -333,6 +333,56 @@ TEST_F(EmbeddedEngine, RecordsetStatesAndErrors) {
     EXPECT_EQ(ErrorOf([&] { rs.Open(u"select 1", nothing); }).Number(), kErrObjectNotSet);
 }
 
+// Whether another process could write the database file now, without
+// waiting for a lock (the change itself is undone).
+bool AnotherWriterGetsIn(const std::string& path) {
+    sqlite3* other = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 0);
+    const int rc =
+        sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE MKKYAK SET Point = Point; ROLLBACK;", nullptr,
+                     nullptr, nullptr);
+    sqlite3_close(other);
+    return rc == SQLITE_OK;
+}
+
+// Closing a connection lets go of the database whatever its record sets
+// still hold: a record set on a row, or one read to its end inside an open
+// transaction. They read on from memory.
+TEST_F(EmbeddedEngine, ClosedConnectionHoldsNoLock) {
+    {
+        auto cn = Open();
+        Recordset rs;
+        rs.Open(u"select KyakID, Birth from MKKYAK order by KyakID", cn);
+        EXPECT_FALSE(AnotherWriterGetsIn(Db("MSKYAK")));  // the open read holds its lock
+        cn->Close();
+        EXPECT_TRUE(AnotherWriterGetsIn(Db("MSKYAK")));
+        EXPECT_EQ(rs.Fields(u"KyakID"), Value::Long(5));
+        rs.MoveNext();
+        EXPECT_EQ(rs.Fields(0), Value::Long(6));
+        EXPECT_EQ(rs.Fields(1), Value::String(u"not a date"));
+        rs.MoveNext();
+        EXPECT_EQ(rs.Fields(0), Value::Long(7));
+        rs.MoveNext();
+        EXPECT_TRUE(rs.Eof());
+        rs.Close();
+    }
+    {
+        auto cn = Open();
+        cn->BeginTrans();
+        cn->Execute(u"update MKKYAK set Point = 0 where KyakID = 5");
+        auto rs = cn->Execute(u"select KyakID from MKKYAK where KyakID = 5");
+        rs->MoveNext();
+        EXPECT_TRUE(rs->Eof());
+        auto unread = cn->Execute(u"select KyakID from MKKYAK order by KyakID");
+        cn->Close();
+        EXPECT_TRUE(AnotherWriterGetsIn(Db("MSKYAK")));
+        EXPECT_EQ(unread->Fields(0), Value::Long(5));
+    }
+    // The transaction ended unkept.
+    EXPECT_EQ(QuerySqliteFile(Db("MSKYAK"), "select Point from MKKYAK where KyakID = 5"), "12.5");
+}
+
 TEST_F(EmbeddedEngine, ConnectionStatesAndErrors) {
     auto cn = std::make_shared<Connection>();
     EXPECT_EQ(cn->State(), ado::adStateClosed);

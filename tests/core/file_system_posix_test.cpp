@@ -1,12 +1,20 @@
 // Drive C mapping, listings, MkDir and ChDir of the file-system stand-in.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "platform/drive_c_open_posix.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "support/drive_c.h"
 #include "support/error_number.h"
+#include "support/name_swapper_posix.h"
 #include "support/scoped_env.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -52,12 +60,34 @@ TEST(MapWindowsPath, MatchesComponentsWithoutRegardToCase) {
         {u"C:\\TAWIN\\..\\tbwin", r + "/TBWin"},
         {u"C:\\..\\..\\TAWIN", r + "/TAWIN"},  // never above the drive root
         {u"C:\\", r},
+        // Trailing dots and blanks of a component are dropped, as Windows does.
+        {u"C:\\TAWIN\\TRVA.ini.", r + "/TAWIN/TRVA.ini"},
+        {u"C:\\TAWIN. \\TRVA.ini . .", r + "/TAWIN/TRVA.ini"},
+        {u"C:\\TAWIN\\...", r + "/TAWIN/..."},
         {u"\\TAWIN", r + "/TAWIN"},
         {u"D:\\TAWIN", std::nullopt},
         {u"\\\\server\\share\\TAWIN", std::nullopt},
         {u"//server/share", std::nullopt},
     };
     for (const auto& k : cases) EXPECT_EQ(MapWindowsPath(k.path), k.posix) << ToUtf8(k.path);
+    char buffer[16] = {};
+    EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer,
+                                       "C:\\TAWIN\\TRVA.ini."),
+              7u);  // its section list
+    EXPECT_EQ(Dir(u"C:\\TAWIN\\TRVA.ini.", kAttrNormal), u"TRVA.ini");
+}
+
+// Of entries whose names differ only in letter case, the one first in byte
+// order stands for any other spelling; the exact spelling finds its own.
+TEST(MapWindowsPath, FirstSpellingInByteOrderWinsAmongCaseTwins) {
+    test::TempDriveC c;
+    for (const char* name : {"CASE/trva.ini", "CASE/Trva.ini", "CASE/TRVA.INI", "CASE/TrVa.Ini"}) {
+        c.WriteProfile(name, "[CORVEL]\n");
+    }
+    const std::string dir = c.Root() + "/CASE/";
+    EXPECT_EQ(MapWindowsPath(u"C:\\CASE\\tRvA.iNi"), dir + "TRVA.INI");
+    EXPECT_EQ(MapWindowsPath(u"C:\\CASE\\Trva.ini"), dir + "Trva.ini");
+    EXPECT_EQ(Dir(u"C:\\CASE\\trvA.ini", kAttrNormal), u"TRVA.INI");
 }
 
 TEST(Listing, DirectoryAndFileTestsFollowListingSemantics) {
@@ -184,6 +214,10 @@ TEST(Confinement, NothingOutsideDriveCIsOpenedListedOrTested) {
     fs::create_directory_symlink("..", host.Path("drive_c/up"));
     fs::create_symlink(host.Path("outside.ini"), host.Path("drive_c/TAWIN/link.ini"));
     fs::create_directory_symlink("TAWIN", host.Path("drive_c/alias"));
+    // A sibling whose name begins with the drive C folder's is outside too.
+    host.WriteProfile("drive_c2/TAWIN/sibling.ini", "[Ver]\r\nVERSION=Version 9.98\r\n");
+    fs::create_directory_symlink(host.Path("drive_c2/TAWIN"), host.Path("drive_c/twin"));
+    fs::create_symlink("../../drive_c2/TAWIN/sibling.ini", host.Path("drive_c/TAWIN/sibling.ini"));
     // The host working directory three levels below the folder of outside.ini.
     ScopedWorkingDirectory cwd(host.Path("w/x/y"));
 
@@ -197,6 +231,8 @@ TEST(Confinement, NothingOutsideDriveCIsOpenedListedOrTested) {
         u"C:\\up\\etc\\passwd",
         u"C:\\TAWIN\\link.ini",
         u"up\\w",
+        u"C:\\twin\\sibling.ini",
+        u"C:\\TAWIN\\sibling.ini",
     };
     for (const char16_t* path : outside) {
         SCOPED_TRACE(ToUtf8(path));
@@ -227,6 +263,113 @@ TEST(Confinement, NothingOutsideDriveCIsOpenedListedOrTested) {
               12u);
     EXPECT_EQ(Dir(u"C:\\alias\\inside.ini", kAttrNormal), u"inside.ini");
     EXPECT_EQ(Dir(u"TAWIN", kAttrDirectory), u"TAWIN");
+}
+
+// An I/O error while C:\MSSQL is listed, past its first entries (strace
+// makes the system's second getdents64 fail with EIO): run-time error 57,
+// never a listing that silently ends early. The test runs itself as a
+// child under strace.
+TEST(ListFolder, AnIoErrorWhileListingRaises57) {
+    if (getenv("RIVO_INJECTED_EIO") != nullptr) {
+        EXPECT_EQ(ErrorNumberOf([] { ListFolder(u"C:\\MSSQL"); }), kErrDeviceIo);
+        return;
+    }
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace cannot run here";
+    }
+    test::TempDriveC c;
+    for (const char* server : {"POS01", "POS02", "POS03"})
+        c.MakeDir(std::string("MSSQL/") + server);
+    const std::vector<FolderEntry> listed = ListFolder(u"C:\\mssql");
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].name, u"POS01");
+    EXPECT_TRUE(listed[0].directory);
+    const std::string command =
+        "RIVO_INJECTED_EIO=1 RIVO_DRIVE_C='" + c.Root() +
+        "' strace -f -o /dev/null -e trace=getdents64 -e inject=getdents64:error=EIO:when=2 "
+        "/proc/" +
+        std::to_string(getpid()) +
+        "/exe --gtest_filter=ListFolder.AnIoErrorWhileListingRaises57 >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    // The child fails as it should when the error is not injected.
+    const std::string unbroken = "RIVO_INJECTED_EIO=1 RIVO_DRIVE_C='" + c.Root() + "' /proc/" +
+                                 std::to_string(getpid()) +
+                                 "/exe --gtest_filter=ListFolder.AnIoErrorWhileListingRaises57 "
+                                 ">/dev/null 2>&1";
+    EXPECT_NE(std::system(unbroken.c_str()), 0);
+}
+
+// A profile flipped between a file inside drive C and a link to a file
+// outside, as fast as the system can rename, while it is read again and
+// again: every read answers the inside file's value or none, never the
+// outside one's; with openat2 and with the walk that stands in for it.
+class LinkSwap : public testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { UseOpenat2(GetParam()); }
+    void TearDown() override { UseOpenat2(true); }
+};
+
+TEST_P(LinkSwap, ASwappedLinkNeverLeadsOutside) {
+    test::TempDriveC host;
+    host.WriteProfile("outside.ini", "[Ver]\r\nVERSION=Version 9.99\r\n");
+    host.WriteProfile("drive_c/TRVAH/VERSION.ini", "[Ver]\r\nVERSION=Version 2.16\r\n");
+    const std::string root = host.Path("drive_c");
+    ScopedEnv drive("RIVO_DRIVE_C", root.c_str());
+    fs::create_symlink("../../outside.ini", host.Path("drive_c/TRVAH/swap.ini"));
+    std::optional<test::NameSwapper> swapper;
+    swapper.emplace(host.Path("drive_c/TRVAH/VERSION.ini"), host.Path("drive_c/TRVAH/swap.ini"));
+    int inside = 0;
+    int outside = 0;
+    for (int i = 0; i < 20000; ++i) {
+        char buffer[32] = {};
+        GetPrivateProfileStringA("Ver", "VERSION", "", buffer, sizeof buffer,
+                                 "C:\\TRVAH\\VERSION.ini");
+        const std::string answer = buffer;
+        inside += answer == "Version 2.16";
+        outside += answer == "Version 9.99";
+    }
+    swapper.reset();
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openat2AndWalk, LinkSwap, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Openat2" : "Walk");
+                         });
+
+// The walk follows links that stay inside, and refuses the others.
+TEST(Confinement, TheWalkResolvesLinksAsTheKernelDoes) {
+    test::TempDriveC host;
+    host.WriteProfile("outside.ini", "[Ver]\r\nVERSION=Version 9.99\r\n");
+    host.WriteProfile("drive_c/TAWIN/inside.ini", "[Ver]\r\nVERSION=Version 2.16\r\n");
+    const std::string root = host.Path("drive_c");
+    ScopedEnv drive("RIVO_DRIVE_C", root.c_str());
+    fs::create_directory_symlink("TAWIN", host.Path("drive_c/alias"));
+    fs::create_symlink("../TAWIN/inside.ini", host.Path("drive_c/TAWIN/rel.ini"));
+    fs::create_symlink("rel.ini", host.Path("drive_c/TAWIN/chain.ini"));
+    fs::create_symlink(host.Path("drive_c/TAWIN/inside.ini"), host.Path("drive_c/TAWIN/abs.ini"));
+    fs::create_symlink("../../outside.ini", host.Path("drive_c/TAWIN/out.ini"));
+    fs::create_symlink("loop.ini", host.Path("drive_c/TAWIN/loop.ini"));
+    struct Case {
+        const char* path;
+        bool found;
+    } cases[] = {
+        {"TAWIN/inside.ini", true},       {"alias/inside.ini", true},
+        {"alias/../TAWIN/rel.ini", true}, {"TAWIN/chain.ini", true},
+        {"TAWIN/abs.ini", false},         {"TAWIN/out.ini", false},
+        {"TAWIN/loop.ini", false},        {"../drive_c/TAWIN/inside.ini", false},
+        {"TAWIN/missing.ini", false},
+    };
+    for (bool openat2 : {true, false}) {
+        UseOpenat2(openat2);
+        for (const Case& c : cases) {
+            const int fd = OpenOnDriveC(c.path, O_RDONLY);
+            EXPECT_EQ(fd >= 0, c.found) << c.path << (openat2 ? " (openat2)" : " (walk)");
+            if (fd >= 0) close(fd);
+        }
+    }
+    UseOpenat2(true);
 }
 
 }  // namespace

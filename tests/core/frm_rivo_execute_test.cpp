@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "db/ado/provider.h"
 #include "platform/error_output.h"
+#include "support/forwarding_provider.h"
 #include "support/stderr_text.h"
 #include "support/window_fixture.h"
 #include "tax/tax_globals.h"
@@ -349,39 +351,45 @@ TEST_F(Execute, FailingStampingStatementLeavesTheDatabaseExactlyAsBefore) {
 
 // A provider as a driver is that does not report row counts (SQL Server
 // with NOCOUNT on through a driver that answers -1): the embedded engine
-// does the work, the counts of changing commands come back as -1.
-class UncountedProvider final : public ado::Provider {
+// does the work, the counts of changing commands come back as -1 — every
+// one, or only that of the first or the second update.
+enum class Hidden { Every, FirstUpdate, SecondUpdate };
+
+class UncountedProvider final : public ForwardingProvider {
   public:
-    UncountedProvider() : real_(ado::MakeEmbeddedProvider()) {}
-    void Open(const ado::ConnectionParams& params) override { real_->Open(params); }
-    void Close() override { real_->Close(); }
+    explicit UncountedProvider(Hidden hidden) : hidden_(hidden) {}
     std::unique_ptr<ado::ProviderCursor> Execute(const std::u16string& text,
                                                  int32_t* affected) override {
-        auto cursor = real_->Execute(text, affected);
-        if (affected) *affected = -1;
+        auto cursor = ForwardingProvider::Execute(text, affected);
+        const bool update = text.find(u"Update") != std::u16string::npos;
+        if (update) ++updates_;
+        const bool hide = hidden_ == Hidden::Every ||
+                          (update && updates_ == (hidden_ == Hidden::FirstUpdate ? 1 : 2));
+        if (affected && hide) *affected = -1;
         return cursor;
     }
-    void BeginTrans() override { real_->BeginTrans(); }
-    void CommitTrans() override { real_->CommitTrans(); }
-    void RollbackTrans() override { real_->RollbackTrans(); }
-    void SetCommandTimeout(int32_t seconds) override { real_->SetCommandTimeout(seconds); }
 
   private:
-    std::unique_ptr<ado::Provider> real_;
+    Hidden hidden_;
+    int updates_ = 0;
 };
 
-class ExecuteUncounted : public Execute, public testing::WithParamInterface<bool> {
+class ExecuteUncounted : public Execute,
+                         public testing::WithParamInterface<std::tuple<bool, Hidden>> {
   protected:
     ExecuteUncounted() {
-        ado::SetProviderFactory([] { return std::make_unique<UncountedProvider>(); });
+        const Hidden hidden = std::get<1>(GetParam());
+        ado::SetProviderFactory([hidden] { return std::make_unique<UncountedProvider>(hidden); });
     }
     ~ExecuteUncounted() override { ado::SetProviderFactory(nullptr); }
 };
 
 // An unreported count is not "no row": the change is committed and its
-// completion reported, whether it found rows of the store or not.
+// completion reported, whether it found rows of the store or not, and
+// whichever of the two updates left its count unreported (a 0 beside a -1
+// is no "no row" either).
 TEST_P(ExecuteUncounted, AnUnreportedRowCountCommitsAndCompletes) {
-    const bool storeRows = GetParam();
+    const bool storeRows = std::get<0>(GetParam());
     Install();
     if (storeRows) {
         AddStoreRows();
@@ -394,6 +402,7 @@ TEST_P(ExecuteUncounted, AnUnreportedRowCountCommitsAndCompletes) {
     Click({u"SSCommand2", 1});
     Click({u"SSCommand3", 1});
     EXPECT_EQ(Click(kExecute), kExitNormal);
+    ASSERT_EQ(Updates().size(), 2u);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"変更開始しますか？", "終了しました"}));
     EXPECT_TRUE(Traced("CommitTrans"));
     EXPECT_FALSE(Traced("RollbackTrans"));
@@ -405,7 +414,17 @@ TEST_P(ExecuteUncounted, AnUnreportedRowCountCommitsAndCompletes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRows, ExecuteUncounted, testing::Bool());
+std::string UncountedName(const testing::TestParamInfo<std::tuple<bool, Hidden>>& info) {
+    static const char* const kHidden[] = {"EveryCount", "FirstUpdates", "SecondUpdates"};
+    return std::string(std::get<0>(info.param) ? "StoreRows_" : "NoStoreRow_") +
+           kHidden[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreRows, ExecuteUncounted,
+                         testing::Combine(testing::Bool(),
+                                          testing::Values(Hidden::Every, Hidden::FirstUpdate,
+                                                          Hidden::SecondUpdate)),
+                         UncountedName);
 
 }  // namespace
 }  // namespace rivo::test

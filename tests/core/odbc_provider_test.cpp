@@ -146,6 +146,23 @@ TEST(OdbcRecordCount, HiddenAndMissingCountsAreUnknown) {
     }
 }
 
+// The counts of a batch's results add up only while every one is known: an
+// unknown count beside a 0 is not "no record changed".
+TEST(OdbcBatchRecordCount, AnUnknownCountMakesTheStatementsCountUnknown) {
+    struct Case {
+        std::vector<int32_t> counts;
+        int32_t count;
+    } cases[] = {
+        {{0}, 0},      {{2}, 2},      {{1, 2}, 3},   {{0, 0}, 0},   {{-1}, -1},
+        {{-1, 0}, -1}, {{0, -1}, -1}, {{3, -1}, -1}, {{-1, 3}, -1}, {{2147483647, 1}, 2147483647},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (int32_t n : c.counts) shown += std::to_string(n) + " ";
+        EXPECT_EQ(OdbcBatchRecordCount(c.counts), c.count) << shown;
+    }
+}
+
 class OdbcProviderTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -15,7 +16,9 @@
 
 #include "platform/profile.h"
 #include "support/drive_c.h"
+#include "support/error_number.h"
 #include "util/cp932.h"
+#include "util/runtime_error.h"
 
 namespace rivo::platform {
 namespace {
@@ -50,6 +53,10 @@ TEST(ProfileFunction, AnswersLikeTheWindowsFunction) {
                    "Quoted=\"  a b  \"\r\n"
                    "Single='x'\r\n"
                    "Unmatched=\"x'\r\n"
+                   "EmptyDq=\"\"\r\n"
+                   "EmptySq=''\r\n"
+                   "Lone=\"\r\n"
+                   "  ;Commented = hidden from listings\r\n"
                    "Eq=a=b\r\n"
                    "NoEquals\r\n"
                    "mstori=SECOND\r\n"
@@ -82,6 +89,10 @@ TEST(ProfileFunction, AnswersLikeTheWindowsFunction) {
         {"CORVEL", "Quoted", "  a b  "},
         {"CORVEL", "Single", "x"},
         {"CORVEL", "Unmatched", "\"x'"},
+        {"CORVEL", "EmptyDq", ""},  // a pair of quotes is the empty value
+        {"CORVEL", "EmptySq", ""},
+        {"CORVEL", "Lone", "\""},
+        {"CORVEL", ";commented", "hidden from listings"},  // found by a direct lookup
         {"CORVEL", "Eq", "a=b"},
         {"CORVEL", "NoEquals", "dflt"},
         {"CORVEL", "MsHonb", "dflt"},  // a repeated section is not searched
@@ -153,6 +164,45 @@ TEST(ProfileFunction, ToleratesAnyContent) {
         c.WriteBytes("p.ini", k.content);
         EXPECT_EQ(Read("C:\\p.ini", "S", "K"), k.expected) << k.content.substr(0, 40);
     }
+}
+
+// Lines longer than any line kept in memory read as Windows reads them:
+// blanks before a section or key line, around "=" and after the value, and
+// a quoted value whose closing quote lies far beyond.
+TEST(ProfileFunction, LinesOfAnyLengthAreRead) {
+    test::TempDriveC c;
+    const std::string blanks(1536 * 1024, ' ');
+    const std::string tabs(1536 * 1024, '\t');
+    const std::u16string wide(1536 * 1024, u' ');
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t unit : u"[S]\r\n" + wide + u"K" + wide + u"=" + wide + u"wide" + wide + u"\r\n") {
+        if (unit == 0) break;
+        utf16 += static_cast<char>(unit & 0xFF);
+        utf16 += static_cast<char>(unit >> 8);
+    }
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"before the key", "[S]\r\n" + blanks + "K=v\r\n", "v"},
+        {"before the section", blanks + "[S]\r\nK=v\r\n", "v"},
+        {"after =", "[S]\r\nK=" + blanks + "v\r\n", "v"},
+        {"tabs before =", "[S]\r\nK" + tabs + "=v\r\n", "v"},
+        {"after the value", "[S]\r\nK=v" + blanks + "\r\n[T]\r\nK=w\r\n", "v"},
+        {"inside the value", "[S]\r\nK=a" + blanks + "b\r\n", "a" + std::string(62, ' ')},
+        {"quoted", "[S]\r\nK=\"" + std::string(2 * 1024 * 1024, 'q') + "\"\r\n",
+         std::string(63, 'q')},
+        {"UTF-16", utf16, "wide"},
+    };
+    for (const auto& k : cases) {
+        c.WriteBytes("long.ini", k.content);
+        EXPECT_EQ(Read("C:\\long.ini", "S", "K"), k.expected) << k.what;
+    }
+    c.WriteBytes("long.ini", blanks + "[S]\r\n" + blanks + "K=v\r\n" + blanks + "L=w\r\n");
+    std::string list(16, '#');
+    EXPECT_EQ(GetPrivateProfileStringA("S", nullptr, "", list.data(), 16, "C:\\long.ini"), 4u);
+    EXPECT_EQ(list.substr(0, 5), std::string("K\0L\0\0", 5));
 }
 
 TEST(ProfileFunction, ListsSectionsAndKeys) {
@@ -346,6 +396,98 @@ TEST(ProfileFunction, ReadsAProfileOnceUntilItChanges) {
     EXPECT_GT(BytesRead() - before, 0u);
     EXPECT_LT(read("MsTori", value), kMegabyte);
     EXPECT_EQ(value, "POS7");
+}
+
+// Keys read ahead in one pass are answered without reading the profile
+// again, whatever its shape (one section per line, millions of keys before
+// the wanted ones, UTF-16), until the file changes; keys not read ahead, a
+// buffer longer than a value kept, and a changed file read the file.
+TEST(ProfileFunction, KeysReadAheadAreAnsweredWithoutReadingAgain) {
+    test::TempDriveC c;
+    const std::string path = c.Path("TAWIN/TRVA.ini");
+    auto write = [&](const std::string& content) {
+        c.WriteBytes("TAWIN/TRVA.ini", content);
+        const timespec past[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    constexpr uint64_t kMegabyte = 1 << 20;
+    std::string sections, keys;
+    for (int i = 0; sections.size() < 4 * kMegabyte; ++i)
+        sections += "[S" + std::to_string(i) + "]\r\n";
+    for (int i = 0; keys.size() < 4 * kMegabyte; ++i) keys += "K" + std::to_string(i) + "=v\r\n";
+    const std::string wanted =
+        "MsTori=POS01\r\nMiseID=12\r\nVDATE=\"" + std::string(5000, 'x') + "\"\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char ch : sections + "[CORVEL]\r\n" + wanted) {
+        utf16 += ch;
+        utf16 += '\0';
+    }
+    struct Shape {
+        const char* what;
+        std::string content;
+    } shapes[] = {
+        {"one section per line", sections + "[CORVEL]\r\n" + wanted},
+        {"keys before the wanted ones", "[CORVEL]\r\n" + keys + wanted},
+        {"UTF-16", utf16},
+    };
+    const std::vector<std::string> ahead = {"MsTori", "MiseID", "VDATE", "Missing"};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        write(shape.content);
+        uint64_t before = BytesRead();
+        PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead);
+        EXPECT_GE(BytesRead() - before, 4 * kMegabyte);
+        before = BytesRead();
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", " corvel ", "MSTORI"), "POS01");
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MiseID"), "12");
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "Missing"), "dflt");
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "VDATE", "", 251), std::string(250, 'x'));
+        PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead);  // already read ahead
+        EXPECT_LT(BytesRead() - before, kMegabyte);
+        // A value longer than what was kept, with a buffer that takes more.
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "VDATE", "", 6000), std::string(5000, 'x'));
+    }
+    // Another key, and a changed file, are read from the file.
+    write("[CORVEL]\r\n" + keys + "MsTori=POS02\r\nOther=1\r\n");
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS02");
+    PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead);
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "Other"), "1");
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS02");
+}
+
+// An I/O error while a profile is read, past its first piece (strace makes
+// the second read of that file fail with EIO): run-time error 57, never an
+// answer made from half the profile. The test runs itself as a child under
+// strace.
+TEST(ProfileFunction, AnIoErrorWhileReadingRaises57) {
+    if (const char* file = getenv("RIVO_INJECTED_EIO_FILE")) {
+        char buffer[32];
+        EXPECT_EQ(test::ErrorNumberOf([&] {
+                      GetPrivateProfileStringA("CORVEL", "MsTori", "", buffer, sizeof buffer, file);
+                  }),
+                  kErrDeviceIo);
+        return;
+    }
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace cannot run here";
+    }
+    test::TempDriveC c;
+    std::string filler;
+    for (int i = 0; filler.size() < 256 * 1024; ++i) filler += "K" + std::to_string(i) + "=v\r\n";
+    c.WriteBytes("TAWIN/TRVA.ini", "[Filler]\r\n" + filler + "[CORVEL]\r\nMsTori=POS01\r\n");
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+    const std::string child =
+        "RIVO_INJECTED_EIO_FILE='C:\\TAWIN\\TRVA.ini' RIVO_DRIVE_C='" + c.Root() + "' ";
+    const std::string filter =
+        " --gtest_filter=ProfileFunction.AnIoErrorWhileReadingRaises57"
+        " >/dev/null 2>&1";
+    EXPECT_EQ(std::system((child + "strace -f -o /dev/null -P '" + c.Path("TAWIN/TRVA.ini") +
+                           "' -e trace=read -e inject=read:error=EIO:when=2 " + self + filter)
+                              .c_str()),
+              0);
+    // Without the error the child reads the value, and fails its check.
+    EXPECT_NE(std::system((child + self + filter).c_str()), 0);
 }
 
 }  // namespace

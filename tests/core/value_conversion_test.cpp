@@ -34,6 +34,11 @@ TEST(NullDate, FormatsDatesAndRejectsEverythingElse) {
         {Value::String(u"2019/10/01 25:30"), u""},
         {Value::String(u"2019年9月6日"), u"2019/09/06"},
         {Value::String(u"19/10/01"), u"2019/10/01"},
+        // Two-digit years: 00-29 are this century, 30-99 the last.
+        {Value::String(u"00/01/01"), u"2000/01/01"},
+        {Value::String(u"29/01/01"), u"2029/01/01"},
+        {Value::String(u"30/01/01"), u"1930/01/01"},
+        {Value::String(u"99/12/31"), u"1999/12/31"},
         {Value::String(u"2020/02/29"), u"2020/02/29"},
     };
     for (const auto& c : cases) {

@@ -87,7 +87,15 @@ void Connection::Open(const std::u16string& connectionString, const std::u16stri
     params.commandTimeout = commandTimeout_;
     params_ = params;
     std::unique_ptr<Provider> provider = ChooseProvider();
-    provider->Open(params_);
+    try {
+        provider->Open(params_);
+    } catch (const RuntimeError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A failure of the system while opening (an I/O error listing the
+        // server's folder, memory) is the open's failure like any other.
+        throw AsRuntimeError(e);
+    }
     provider_ = std::move(provider);
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/ado/drive_c_vfs.h"
 #include "db/ado/provider.h"
 #include "db/ado/server_folder.h"
 #include "db/ado/sql_translator.h"
@@ -33,11 +35,15 @@ constexpr int32_t kLongestWaitSeconds = 9999;
 const char16_t kNoServer[] = u"SQL Server が存在しないか、アクセスが拒否されました。";
 const char16_t kTimeout[] = u"タイムアウトに達しました。データベースはほかの処理が使用中です。";
 
-// An open SQLite handle, shared by the provider and the cursors it hands
-// out, so a record set stays readable (and memory-safe) after its
-// connection closes.
+class EmbeddedCursor;
+
+// An open SQLite handle and the cursors still reading from it. Closing the
+// connection moves what those cursors have left to read into memory and
+// closes the handle, so nothing a record set still holds keeps a lock on
+// the database; the record set reads on from memory.
 struct Database {
     sqlite3* db = nullptr;
+    std::vector<EmbeddedCursor*> cursors;
     ~Database() { sqlite3_close_v2(db); }
 };
 
@@ -202,7 +208,8 @@ int Authorize(void* data, int action, const char* a3, const char* /*a4*/, const 
 
 // A result read straight from its SQLite statement: each value is
 // converted when the caller reads it, and column names and declared types
-// are looked at only when first needed.
+// are looked at only when first needed. When its connection closes, the
+// rows it has left are read into memory and the statement is finalized.
 class EmbeddedCursor final : public ProviderCursor {
   public:
     EmbeddedCursor(std::shared_ptr<Database> database, Statement stmt, bool hasRow)
@@ -212,6 +219,30 @@ class EmbeddedCursor final : public ProviderCursor {
           pending_(hasRow),
           done_(!hasRow) {
         if (done_) sqlite3_reset(stmt_.get());  // releases the read lock at once
+        database_->cursors.push_back(this);
+    }
+
+    ~EmbeddedCursor() override {
+        if (!database_) return;
+        auto& cursors = database_->cursors;
+        cursors.erase(std::remove(cursors.begin(), cursors.end(), this), cursors.end());
+    }
+
+    EmbeddedCursor(const EmbeddedCursor&) = delete;
+    EmbeddedCursor& operator=(const EmbeddedCursor&) = delete;
+
+    // Reads the current row and the rest into memory and lets go of the
+    // statement and the database. A failure while reading on is kept and
+    // raised where the rows read before it end.
+    void Detach() noexcept {
+        if (!stmt_) return;
+        try {
+            ReadRest();
+        } catch (const std::bad_alloc&) {
+            failure_ = RuntimeError(kErrOutOfMemory, ErrorDescription(kErrOutOfMemory));
+        }
+        stmt_.reset();
+        database_.reset();
     }
 
     const std::vector<std::u16string>& Names() const override {
@@ -235,6 +266,16 @@ class EmbeddedCursor final : public ProviderCursor {
 
     bool Advance() override {
         if (done_) return false;
+        if (!stmt_) {
+            if (rows_.empty()) {
+                done_ = true;
+                if (failure_) throw *failure_;
+                return false;
+            }
+            current_ = std::move(rows_.front());
+            rows_.pop_front();
+            return true;
+        }
         if (pending_) {
             pending_ = false;
             return true;
@@ -248,6 +289,7 @@ class EmbeddedCursor final : public ProviderCursor {
     }
 
     Value Column(size_t index) const override {
+        if (!stmt_) return current_[index];
         if (kinds_.size() != count_) {
             kinds_.clear();
             kinds_.reserve(count_);
@@ -260,6 +302,40 @@ class EmbeddedCursor final : public ProviderCursor {
     }
 
   private:
+    void ReadRest() {
+        Names();
+        if (!done_) {
+            if (pending_) {
+                rows_.push_back(ReadRow());
+            } else {
+                current_ = ReadRow();
+            }
+            pending_ = false;
+            for (;;) {
+                const int rc = sqlite3_step(stmt_.get());
+                if (rc == SQLITE_ROW) {
+                    rows_.push_back(ReadRow());
+                    continue;
+                }
+                if (rc != SQLITE_DONE) {
+                    try {
+                        RaiseStatementError(database_->db, rc);
+                    } catch (const RuntimeError& e) {
+                        failure_ = e;
+                    }
+                }
+                break;
+            }
+        }
+    }
+
+    std::vector<Value> ReadRow() const {
+        std::vector<Value> row;
+        row.reserve(count_);
+        for (size_t i = 0; i < count_; ++i) row.push_back(Column(i));
+        return row;
+    }
+
     std::shared_ptr<Database> database_;
     Statement stmt_;
     size_t count_;
@@ -267,6 +343,11 @@ class EmbeddedCursor final : public ProviderCursor {
     mutable std::vector<ColumnKind> kinds_;
     bool pending_;
     bool done_;
+    // After the connection closed: the current row, those still to come and
+    // the failure that ended reading them.
+    std::vector<Value> current_;
+    std::deque<std::vector<Value>> rows_;
+    std::optional<RuntimeError> failure_;
 };
 
 class EmbeddedProvider final : public Provider {
@@ -289,9 +370,9 @@ class EmbeddedProvider final : public Provider {
         }
 
         auto database = std::make_shared<Database>();
-        int rc =
-            sqlite3_open_v2(FileUri(own->path, IsReadOnlyFile(own->path)).c_str(), &database->db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc = sqlite3_open_v2(
+            FileUri(own->path, IsReadOnlyFile(own->path)).c_str(), &database->db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, DriveCVfsName());
         sqlite3* db = database->db;
         if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
         sqlite3_extended_result_codes(db, 0);
@@ -342,8 +423,17 @@ class EmbeddedProvider final : public Provider {
         if (!database_) return;
         std::shared_ptr<Database> database = std::move(database_);
         database_.reset();
+        // Record sets still open read on from memory; their statements
+        // would otherwise keep the database locked.
+        while (!database->cursors.empty()) {
+            EmbeddedCursor* cursor = database->cursors.back();
+            database->cursors.pop_back();
+            cursor->Detach();
+        }
         // Nothing is left half-applied: an open transaction ends unkept.
         if (!sqlite3_get_autocommit(database->db)) Run(database->db, "ROLLBACK");
+        sqlite3_close_v2(database->db);
+        database->db = nullptr;
     }
 
     std::unique_ptr<ProviderCursor> Execute(const std::u16string& text,
@@ -650,9 +740,9 @@ class EmbeddedProvider final : public Provider {
         const DatabaseFile* master = FindDatabase(folder, u"master");
         if (!master) return;
         Database check;
-        int rc =
-            sqlite3_open_v2(FileUri(master->path, true).c_str(), &check.db,
-                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc = sqlite3_open_v2(FileUri(master->path, true).c_str(), &check.db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                 DriveCVfsName());
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(check.db, BusyMilliseconds(params.connectionTimeout));
             sqlite3_stmt* raw = nullptr;

@@ -721,8 +721,7 @@ class OdbcProvider final : public Provider {
 
         // A batch may put row counts before its rows: the first result with
         // columns is the record set, the counts before it add up.
-        int64_t total = -1;
-        bool unknown = false;
+        std::vector<int32_t> counts;
         for (;;) {
             SQLSMALLINT columns = 0;
             if (!SQL_SUCCEEDED(SQLNumResultCols(statement.Get(), &columns))) {
@@ -738,22 +737,12 @@ class OdbcProvider final : public Provider {
             }
             SQLLEN rowCount = -1;
             if (!SQL_SUCCEEDED(SQLRowCount(statement.Get(), &rowCount))) rowCount = -1;
-            const int32_t count = session.RecordCount(statement.Get(), rowCount);
-            if (count >= 0) {
-                total = (total < 0 ? 0 : total) + count;
-            } else if (rowCount >= 0) {
-                unknown = true;  // a count the server hid
-            }
+            counts.push_back(session.RecordCount(statement.Get(), rowCount));
             rc = SQLMoreResults(statement.Get());
             if (rc == SQL_NO_DATA) break;
             if (!SQL_SUCCEEDED(rc)) RaiseDiagnostic(SQL_HANDLE_STMT, statement.Get(), false);
         }
-        // Records the server did not count may have changed: not "none".
-        if (unknown && total <= 0) total = -1;
-        if (affected) {
-            *affected =
-                static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
-        }
+        if (affected) *affected = OdbcBatchRecordCount(counts);
         return nullptr;
     }
 
@@ -867,6 +856,16 @@ std::vector<std::u16string> OdbcSessionSetup(std::u16string_view dbmsName) {
 int32_t OdbcRecordCount(int64_t rowCount, bool nocountOn) {
     if (rowCount < 0 || (rowCount == 0 && nocountOn)) return -1;
     return static_cast<int32_t>(std::min<int64_t>(rowCount, std::numeric_limits<int32_t>::max()));
+}
+
+int32_t OdbcBatchRecordCount(const std::vector<int32_t>& counts) {
+    if (counts.empty()) return -1;
+    int64_t total = 0;
+    for (int32_t count : counts) {
+        if (count < 0) return -1;
+        total += count;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
 }
 
 std::unique_ptr<Provider> MakeOdbcProvider(const std::u16string& driver,

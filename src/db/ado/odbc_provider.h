@@ -48,4 +48,9 @@ bool IsSqlServer(std::u16string_view dbmsName);
 // attribute SQL_SOPT_SS_NOCOUNT_STATUS).
 int32_t OdbcRecordCount(int64_t rowCount, bool nocountOn);
 
+// The number of records a statement changed from the counts of its results
+// (each as OdbcRecordCount gives it): their sum, or -1 (unknown) when any of
+// them is unknown, since records the server did not count may have changed.
+int32_t OdbcBatchRecordCount(const std::vector<int32_t>& counts);
+
 }  // namespace rivo::ado

@@ -13,43 +13,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether an entry that is a symbolic link leads to a place inside the drive
-// C folder; a link that leads outside (or nowhere) is never used.
-bool LinkStaysOnDriveC(const fs::directory_entry& entry) {
-    std::error_code ec;
-    if (!entry.is_symlink(ec)) return true;
-    const fs::path root = fs::canonical(platform::DriveCRoot(), ec);
-    if (ec) return false;
-    const fs::path target = fs::canonical(entry.path(), ec);
-    if (ec) return false;
-    const fs::path inside = target.lexically_relative(root);
-    return !inside.empty() && *inside.begin() != "..";
-}
-
-// The entry of `dir` whose name equals `name` ignoring ASCII case; hidden
-// entries (leading ".") and links leading outside drive C are never found.
-std::optional<fs::directory_entry> FindEntry(const fs::path& dir, std::u16string_view name,
-                                             bool wantDirectory) {
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    if (ec) return std::nullopt;
-    std::optional<fs::directory_entry> found;
-    std::u16string foundName;
-    for (const fs::directory_entry& entry : it) {
-        std::u16string entryName = FromUtf8(Utf8Path(entry.path().filename()));
-        if (entryName.empty() || entryName[0] == u'.') continue;
-        if (!EqualsIgnoreAsciiCase(entryName, name)) continue;
-        if (!LinkStaysOnDriveC(entry)) continue;
-        bool isDirectory = entry.is_directory(ec);
-        if (wantDirectory != isDirectory) continue;
-        // Several spellings of one name: take the first in code order, so
-        // the choice does not depend on the listing order.
-        if (!found || entryName < foundName) {
-            found = entry;
-            foundName = entryName;
+// The entry of the drive C folder `folder` whose name equals `name`
+// ignoring ASCII case (the first such in code order, so the choice does not
+// depend on the listing order); hidden entries and links leading outside
+// drive C are never found.
+std::optional<platform::FolderEntry> FindEntry(const std::u16string& folder,
+                                               std::u16string_view name, bool wantDirectory) {
+    for (platform::FolderEntry& entry : platform::ListFolder(folder)) {
+        if (entry.directory == wantDirectory && EqualsIgnoreAsciiCase(entry.name, name)) {
+            return std::move(entry);
         }
     }
-    return found;
+    return std::nullopt;
 }
 
 bool EndsWithDb(std::u16string_view name) {
@@ -93,26 +68,24 @@ std::optional<ServerFolder> FindServerFolder(std::u16string_view server) {
     std::u16string name = ServerFolderName(server);
     // "", "." and ".." name no server; the listing below skips them anyway.
     if (name.empty() || name.find_first_not_of(u'.') == std::u16string::npos) return std::nullopt;
-    auto mssql = FindEntry(fs::path(platform::DriveCRoot()), u"MSSQL", true);
+    auto mssql = FindEntry(u"C:\\", u"MSSQL", true);
     if (!mssql) return std::nullopt;
-    auto folder = FindEntry(mssql->path(), name, true);
+    const std::u16string mssqlPath = u"C:\\" + mssql->name;
+    auto folder = FindEntry(mssqlPath, name, true);
     if (!folder) return std::nullopt;
 
+    // The host path SQLite is given; the engine's VFS opens each file in it
+    // beneath drive C.
     ServerFolder result;
-    result.path = Utf8Path(folder->path());
-    result.windowsPath = u"C:\\" + FromUtf8(Utf8Path(mssql->path().filename())) + u"\\" +
-                         FromUtf8(Utf8Path(folder->path().filename()));
-    std::error_code ec;
-    fs::directory_iterator it(folder->path(), ec);
-    if (ec) return result;
-    for (const fs::directory_entry& entry : it) {
-        std::u16string fileName = FromUtf8(Utf8Path(entry.path().filename()));
-        if (fileName.empty() || fileName[0] == u'.' || !EndsWithDb(fileName)) continue;
-        if (!entry.is_regular_file(ec) || !LinkStaysOnDriveC(entry)) continue;
+    result.path = Utf8Path(fs::path(platform::DriveCRoot()) / PathFromUtf8(ToUtf8(mssql->name)) /
+                           PathFromUtf8(ToUtf8(folder->name)));
+    result.windowsPath = mssqlPath + u"\\" + folder->name;
+    for (const platform::FolderEntry& entry : platform::ListFolder(result.windowsPath)) {
+        if (entry.directory || !EndsWithDb(entry.name)) continue;
         DatabaseFile file;
-        file.name = fileName.substr(0, fileName.size() - 3);
-        file.path = Utf8Path(entry.path());
-        file.windowsPath = result.windowsPath + u"\\" + fileName;
+        file.name = entry.name.substr(0, entry.name.size() - 3);
+        file.path = Utf8Path(PathFromUtf8(result.path) / PathFromUtf8(ToUtf8(entry.name)));
+        file.windowsPath = result.windowsPath + u"\\" + entry.name;
         result.databases.push_back(std::move(file));
     }
     std::sort(result.databases.begin(), result.databases.end(),

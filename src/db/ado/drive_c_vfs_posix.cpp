@@ -1,0 +1,297 @@
+// The embedded engine's VFS off Windows: SQLite's default (unix) VFS, with every
+// database and journal file opened, tested and deleted beneath the drive C
+// folder. A file is opened by name inside its folder as held open beneath
+// drive C ("/proc/self/fd/<folder>/<name>", the name opened with O_NOFOLLOW
+// as the unix VFS always does), so neither a link swapped in for the folder
+// nor one for the file leads outside. A database file that is itself a link
+// inside drive C is followed when its full name is formed, beneath drive C.
+// Names outside the drive C folder are refused.
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/ado/drive_c_vfs.h"
+#include "platform/drive_c_open_posix.h"
+#include "platform/file_system.h"
+
+namespace rivo::ado {
+
+namespace {
+
+constexpr char kVfsName[] = "rivo-drive-c";
+constexpr int kMostLinks = 40;
+
+sqlite3_vfs* g_real = nullptr;  // SQLite's default VFS when first asked for
+sqlite3_vfs g_vfs;
+
+// An open file: the unix VFS's own file behind it, and the folder held open
+// while the unix VFS may use its name.
+struct DriveCFile {
+    sqlite3_file base;
+    int folder;
+    char* path;
+};
+
+constexpr size_t kHeader = (sizeof(DriveCFile) + 7) & ~size_t{7};
+
+sqlite3_file* Real(sqlite3_file* file) {
+    return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kHeader);
+}
+
+// The drive C folder as an absolute path without a trailing "/".
+std::string AbsoluteRoot() {
+    std::string root = std::filesystem::absolute(platform::DriveCRoot()).lexically_normal();
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return root;
+}
+
+// The path below the drive C folder of a name the engine gave SQLite.
+std::optional<std::string> BelowDriveC(const char* name) {
+    if (name == nullptr) return std::nullopt;
+    const std::string root = AbsoluteRoot();
+    const std::string path = name;
+    if (path.size() <= root.size() + 1 || path.compare(0, root.size(), root) != 0 ||
+        path[root.size()] != '/') {
+        return std::nullopt;
+    }
+    return path.substr(root.size() + 1);
+}
+
+void Split(const std::string& relative, std::string& folder, std::string& leaf) {
+    const size_t slash = relative.rfind('/');
+    folder = slash == std::string::npos ? "" : relative.substr(0, slash);
+    leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
+}
+
+// "a/b/../c" as "a/c"; nullopt when ".." would climb above drive C.
+std::optional<std::string> Normalized(const std::string& relative) {
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= relative.size()) {
+        size_t j = relative.find('/', i);
+        if (j == std::string::npos) j = relative.size();
+        const std::string part = relative.substr(i, j - i);
+        if (part == "..") {
+            if (parts.empty()) return std::nullopt;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : "/") + part;
+    return out;
+}
+
+// The file a database name stands for: a last component that is a link
+// staying inside drive C is replaced by its target, so that the journal
+// lies beside the file itself, where any other program looks for it.
+std::string FollowLastLinks(std::string relative) {
+    for (int i = 0; i < kMostLinks; ++i) {
+        std::string folder, leaf;
+        Split(relative, folder, leaf);
+        const int dir = platform::OpenOnDriveC(folder, O_PATH | O_DIRECTORY);
+        if (dir < 0) break;
+        struct stat st;
+        std::string target(PATH_MAX, '\0');
+        ssize_t n = -1;
+        if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            n = readlinkat(dir, leaf.c_str(), target.data(), target.size());
+        }
+        close(dir);
+        if (n <= 0 || static_cast<size_t>(n) >= target.size() || target[0] == '/') break;
+        target.resize(static_cast<size_t>(n));
+        std::optional<std::string> next =
+            Normalized(folder.empty() ? target : folder + "/" + target);
+        if (!next || next->empty()) break;
+        relative = *next;
+    }
+    return relative;
+}
+
+int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+    std::optional<std::string> relative = BelowDriveC(name);
+    if (!relative) return SQLITE_CANTOPEN;
+    const std::string full = AbsoluteRoot() + "/" + FollowLastLinks(*relative);
+    if (full.size() + 1 > static_cast<size_t>(size)) return SQLITE_CANTOPEN;
+    std::memcpy(out, full.c_str(), full.size() + 1);
+    return SQLITE_OK;
+}
+
+int Close(sqlite3_file* file) {
+    auto* own = reinterpret_cast<DriveCFile*>(file);
+    sqlite3_file* real = Real(file);
+    const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    // A folder's descriptor: closing it releases no lock of the files in it.
+    if (own->folder >= 0) close(own->folder);
+    sqlite3_free(own->path);
+    own->folder = -1;
+    own->path = nullptr;
+    return rc;
+}
+
+#define RIVO_FORWARD(name, signature, args) \
+    int name signature {                    \
+        sqlite3_file* real = Real(file);    \
+        return real->pMethods->name args;   \
+    }
+
+RIVO_FORWARD(xRead, (sqlite3_file * file, void* data, int amount, sqlite3_int64 offset),
+             (real, data, amount, offset))
+RIVO_FORWARD(xWrite, (sqlite3_file * file, const void* data, int amount, sqlite3_int64 offset),
+             (real, data, amount, offset))
+RIVO_FORWARD(xTruncate, (sqlite3_file * file, sqlite3_int64 size), (real, size))
+RIVO_FORWARD(xSync, (sqlite3_file * file, int flags), (real, flags))
+RIVO_FORWARD(xFileSize, (sqlite3_file * file, sqlite3_int64* size), (real, size))
+RIVO_FORWARD(xLock, (sqlite3_file * file, int level), (real, level))
+RIVO_FORWARD(xUnlock, (sqlite3_file * file, int level), (real, level))
+RIVO_FORWARD(xCheckReservedLock, (sqlite3_file * file, int* out), (real, out))
+RIVO_FORWARD(xFileControl, (sqlite3_file * file, int op, void* arg), (real, op, arg))
+RIVO_FORWARD(xSectorSize, (sqlite3_file * file), (real))
+RIVO_FORWARD(xDeviceCharacteristics, (sqlite3_file * file), (real))
+RIVO_FORWARD(xShmMap, (sqlite3_file * file, int page, int size, int extend, void volatile** out),
+             (real, page, size, extend, out))
+RIVO_FORWARD(xShmLock, (sqlite3_file * file, int offset, int n, int flags),
+             (real, offset, n, flags))
+RIVO_FORWARD(xShmUnmap, (sqlite3_file * file, int deleteFlag), (real, deleteFlag))
+RIVO_FORWARD(xFetch, (sqlite3_file * file, sqlite3_int64 offset, int amount, void** out),
+             (real, offset, amount, out))
+RIVO_FORWARD(xUnfetch, (sqlite3_file * file, sqlite3_int64 offset, void* page),
+             (real, offset, page))
+
+#undef RIVO_FORWARD
+
+void xShmBarrier(sqlite3_file* file) {
+    sqlite3_file* real = Real(file);
+    real->pMethods->xShmBarrier(real);
+}
+
+const sqlite3_io_methods kMethods = {
+    3,
+    Close,
+    xRead,
+    xWrite,
+    xTruncate,
+    xSync,
+    xFileSize,
+    xLock,
+    xUnlock,
+    xCheckReservedLock,
+    xFileControl,
+    xSectorSize,
+    xDeviceCharacteristics,
+    xShmMap,
+    xShmLock,
+    xShmBarrier,
+    xShmUnmap,
+    xFetch,
+    xUnfetch,
+};
+
+int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* own = reinterpret_cast<DriveCFile*>(file);
+    own->base.pMethods = nullptr;
+    own->folder = -1;
+    own->path = nullptr;
+    sqlite3_file* real = Real(file);
+    real->pMethods = nullptr;
+    // The name is handed on as a plain name, never as a URI with parameters.
+    const int realFlags = flags & ~SQLITE_OPEN_URI;
+    int rc = SQLITE_CANTOPEN;
+    if (name == nullptr) {
+        rc = g_real->xOpen(g_real, nullptr, real, realFlags, outFlags);
+    } else if (std::optional<std::string> relative = BelowDriveC(name)) {
+        std::string folder, leaf;
+        Split(*relative, folder, leaf);
+        own->folder = platform::OpenOnDriveC(folder, O_RDONLY | O_DIRECTORY);
+        if (own->folder >= 0) {
+            own->path = sqlite3_mprintf("/proc/self/fd/%d/%s", own->folder, leaf.c_str());
+            rc = own->path ? g_real->xOpen(g_real, own->path, real, realFlags, outFlags)
+                           : SQLITE_NOMEM;
+        }
+    }
+    if (rc != SQLITE_OK || real->pMethods == nullptr) {
+        if (real->pMethods) real->pMethods->xClose(real);
+        if (own->folder >= 0) close(own->folder);
+        sqlite3_free(own->path);
+        own->folder = -1;
+        own->path = nullptr;
+        return rc != SQLITE_OK ? rc : SQLITE_CANTOPEN;
+    }
+    own->base.pMethods = &kMethods;
+    return SQLITE_OK;
+}
+
+int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+    std::optional<std::string> relative = BelowDriveC(name);
+    if (!relative) return SQLITE_IOERR_DELETE;
+    std::string folder, leaf;
+    Split(*relative, folder, leaf);
+    const int dir = platform::OpenOnDriveC(folder, O_RDONLY | O_DIRECTORY);
+    if (dir < 0) return errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE;
+    int rc = SQLITE_OK;
+    if (unlinkat(dir, leaf.c_str(), 0) != 0) {
+        rc = errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE;
+    } else if (syncDir && fsync(dir) != 0) {
+        rc = SQLITE_IOERR_DIR_FSYNC;
+    }
+    close(dir);
+    return rc;
+}
+
+int Access(sqlite3_vfs*, const char* name, int flags, int* out) {
+    *out = 0;
+    std::optional<std::string> relative = BelowDriveC(name);
+    if (!relative) return SQLITE_OK;
+    if (flags == SQLITE_ACCESS_EXISTS) {
+        // A descriptor opened with O_PATH: closing it releases no lock.
+        const int fd = platform::OpenOnDriveC(*relative, O_PATH);
+        if (fd < 0) return SQLITE_OK;
+        struct stat st;
+        // As the unix VFS: an empty file counts as missing.
+        *out = fstat(fd, &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0);
+        close(fd);
+        return SQLITE_OK;
+    }
+    std::string folder, leaf;
+    Split(*relative, folder, leaf);
+    const int dir = platform::OpenOnDriveC(folder, O_PATH | O_DIRECTORY);
+    if (dir < 0) return SQLITE_OK;
+    *out = faccessat(dir, leaf.c_str(), R_OK | W_OK, 0) == 0;
+    close(dir);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+const char* DriveCVfsName() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The default VFS (the unix VFS, or one a test put in front of it).
+        g_real = sqlite3_vfs_find(nullptr);
+        if (g_real == nullptr) return;
+        g_vfs = *g_real;
+        g_vfs.pNext = nullptr;
+        g_vfs.zName = kVfsName;
+        g_vfs.szOsFile = static_cast<int>(kHeader) + g_real->szOsFile;
+        g_vfs.xOpen = Open;
+        g_vfs.xDelete = Delete;
+        g_vfs.xAccess = Access;
+        g_vfs.xFullPathname = FullPathname;
+        if (sqlite3_vfs_register(&g_vfs, 0) != SQLITE_OK) g_real = nullptr;
+    });
+    return g_real != nullptr ? kVfsName : nullptr;
+}
+
+}  // namespace rivo::ado
