@@ -17,6 +17,7 @@ if [ ! -f build-windows/test/CMakeCache.txt ] || [ ! -f build-windows/rivo.exe ]
 fi
 source scripts/wine-env.sh
 source scripts/virtual-display.sh
+rivo_require_own_prefix bench-windows.sh
 # Wine takes its ANSI code page (932) from the locale: the system's
 # ja_JP.UTF-8, or one made with localedef into the build tree.
 if [ -n "${LOCPATH:-}" ] && [ ! -d "$LOCPATH/ja_JP.UTF-8" ]; then
@@ -29,13 +30,13 @@ if [ "$(LC_ALL=ja_JP.UTF-8 locale charmap 2>/dev/null)" != UTF-8 ]; then
         "runs rivo without code page 932, so nothing is measured" >&2
     exit 1
 fi
-[ -n "${DISPLAY:-}" ] || rivo_virtual_display
 cmake --build build-windows/test -j2 --target bench_win32_bare_window bench_win32_rivo_window \
     make_demo_store >/dev/null
 
 drive=$WINEPREFIX/drive_c
 work=$(mktemp -d)
-trap 'rm -rf "$work" "$drive/TRVAH" "$drive/TAWIN" "$drive/MSSQL"; if [ -n "${rivo_xvfb_pid:-}" ]; then kill "$rivo_xvfb_pid" 2>/dev/null || true; fi' EXIT
+trap 'rm -rf "$work" "$drive/TRVAH" "$drive/TAWIN" "$drive/MSSQL"; rivo_virtual_display_end' EXIT
+[ -n "${DISPLAY:-}" ] || rivo_virtual_display
 rivo_wine wine build-windows/test/make_demo_store.exe "Z:${work//\//\\}\\store" >/dev/null 2>&1
 cp -r "$work/store/TRVAH" "$work/store/TAWIN" "$work/store/MSSQL" "$drive/"
 
