@@ -186,18 +186,22 @@ int main(int argc, char** argv) {
     // The two selector rows: "する" and "しない", each with its check box,
     // and the hint under each row.
     QLabel* selectors = Panel(&window, 22, 206, 651, 197, QString(), buttonText, cyan);
-    Panel(selectors, 10, 16, 287, 59, QStringLiteral("軽減税率取扱"), text, green);
-    Button(selectors, 318, 16, 91, 59, QStringLiteral("する"), buttonText, green, buttonFont);
-    CheckBox(selectors, 418, 32, cyan);
-    Button(selectors, 444, 16, 91, 59, QStringLiteral("しない"), buttonText, green, buttonFont);
-    CheckBox(selectors, 544, 32, cyan);
-    Note(selectors, 318, 82, 233, 21, QStringLiteral("※いずれかを選択する"), text, hintFont);
-    Panel(selectors, 10, 106, 287, 59, QStringLiteral("通常税率を１０％に"), text, green);
-    Button(selectors, 318, 106, 91, 59, QStringLiteral("する"), buttonText, green, buttonFont);
-    CheckBox(selectors, 418, 122, cyan);
-    Button(selectors, 444, 106, 91, 59, QStringLiteral("しない"), buttonText, green, buttonFont);
-    CheckBox(selectors, 544, 122, cyan);
-    Note(selectors, 316, 172, 233, 21, QStringLiteral("※いずれかを選択する"), text, hintFont);
+    struct Row {
+        int top;
+        const char16_t* name;
+        int hintLeft;
+    };
+    for (const Row& row : {Row{16, u"軽減税率取扱", 318}, Row{106, u"通常税率を１０％に", 316}}) {
+        Panel(selectors, 10, row.top, 287, 59, QString::fromUtf16(row.name), text, green);
+        Button(selectors, 318, row.top, 91, 59, QStringLiteral("する"), buttonText, green,
+               buttonFont);
+        CheckBox(selectors, 418, row.top + 16, cyan);
+        Button(selectors, 444, row.top, 91, 59, QStringLiteral("しない"), buttonText, green,
+               buttonFont);
+        CheckBox(selectors, 544, row.top + 16, cyan);
+        Note(selectors, row.hintLeft, row.top + 66, 233, 21, QStringLiteral("※いずれかを選択する"),
+             text, hintFont);
+    }
 
     QPushButton* run = Button(&window, 686, 272, 89, 97, QStringLiteral("実行"), buttonText,
                               QColor(255, 128, 255), buttonFont);
