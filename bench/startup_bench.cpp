@@ -1,10 +1,12 @@
 // Start-up: whole processes timed from their start to the end that follows
 // the first paint of their window, on the offscreen platform. rivo's own
-// start-up on the demo store (startup_rivo_window) is run beside a bare Qt
-// window of the same size with one Japanese label (startup_bare_window),
-// alternately, after a few runs of each that warm the file caches. Each run
-// gives its wall-clock time, its CPU time (user and system, from wait4) and
-// its peak resident memory (ru_maxrss).
+// start-up on the demo store (startup_rivo_window) is run beside two floors:
+// the same window written out by hand in plain Qt (startup_same_window), the
+// goal's measure, and a bare Qt window of the same size with one Japanese
+// label (startup_bare_window), kept for information. The three run in turn,
+// each run in a different order, after a few runs of each that warm the
+// file caches. Each run gives its wall-clock time, its CPU time (user and
+// system, from wait4) and its peak resident memory (ru_maxrss).
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,7 +21,26 @@
 #include "ratio_reporter.h"
 
 namespace rivo::bench {
-namespace {}  // namespace
+namespace {
+
+// Runs the programs `warmups` times each unmeasured, then `runs` times each,
+// the order rotating from run to run so that none always follows another.
+void RunInTurn(const std::vector<std::vector<std::string>>& programs, int warmups, int runs,
+               std::vector<ProcessSamples>& samples) {
+    ProcessSamples ignored;
+    for (int i = 0; i < warmups; ++i) {
+        for (const auto& argv : programs) RunProcess(argv, ignored);
+    }
+    samples.assign(programs.size(), ProcessSamples{});
+    for (int i = 0; i < runs; ++i) {
+        for (size_t k = 0; k < programs.size(); ++k) {
+            const size_t p = (k + static_cast<size_t>(i)) % programs.size();
+            RunProcess(programs[p], samples[p]);
+        }
+    }
+}
+
+}  // namespace
 }  // namespace rivo::bench
 
 int main() {
@@ -36,14 +57,20 @@ int main() {
 
     const int runs = CountFromEnvironment("RIVO_BENCH_STARTUP_RUNS", 30);
     const int warmups = 3;
-    ProcessSamples bare, rivo;
-    RunAlternately({RIVO_RIVO_WINDOW}, {RIVO_BARE_WINDOW}, warmups, runs, rivo, bare);
+    std::vector<ProcessSamples> samples;
+    RunInTurn({{RIVO_RIVO_WINDOW}, {RIVO_SAME_WINDOW}, {RIVO_BARE_WINDOW}}, warmups, runs, samples);
+    const ProcessSamples& rivo = samples[0];
+    const ProcessSamples& same = samples[1];
+    const ProcessSamples& bare = samples[2];
     std::printf("%d runs of each after %d warm-up runs, QT_QPA_PLATFORM=offscreen\n", runs,
                 warmups);
     PrintProcessSamples("rivo", rivo);
+    PrintProcessSamples("same", same);
     PrintProcessSamples("bare", bare);
-    EmitProcessRows("Start-up to first paint (mean)", 1.15, "Start-up peak memory, RSS (mean)", 1.2,
-                    rivo, bare);
+    EmitProcessRows("Start-up to first paint, against the same window by hand (mean)", 1.10,
+                    "Start-up peak memory against the same window, RSS (mean)", 1.10, rivo, same);
+    EmitProcessRows("Start-up to first paint, against a bare window (mean)", 1.15,
+                    "Start-up peak memory against a bare window, RSS (mean)", 1.2, rivo, bare);
     std::filesystem::remove_all(runtime);
     return 0;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds rivo's benchmarks in a Release build
 # (build-bench) and runs them all. Each benchmark sets rivo beside its floor
-# (the same work through SQLite's C API, or a bare Qt window) in the same run
-# on this machine; at the end one markdown table gives every ratio, with the
-# machine it ran on. The programs' own output is kept in build-bench/bench-logs.
+# (the same work through SQLite's C API, or the same window written out by
+# hand in plain Qt) in the same run on this machine; at the end one markdown
+# table gives every ratio, with the machine it ran on. The programs' own
+# output is kept in build-bench/bench-logs.
 #
 # Counts can be changed through the environment: RIVO_BENCH_REPS
 # (repetitions of the short benchmarks, 10; of the execution, 15),

@@ -48,14 +48,14 @@ echo "build-windows/rivo.exe: $size bytes"
 if [ "${1:-}" = --test ]; then
     source scripts/wine-env.sh
     source scripts/virtual-display.sh
-    rivo_virtual_display
     # Wine's server is kept running for the tests on this display, and goes
-    # when they end, before the display.
+    # when they end, before the display. The prefix is the one
+    # scripts/wine-prefix.sh made (it refuses any other), so its server is
+    # this build's own.
+    trap 'if rivo_own_prefix; then rivo_wine wineserver -k 2>/dev/null || true; fi
+          rivo_virtual_display_end' EXIT
+    rivo_virtual_display
     rivo_wine wineserver -p 2>/dev/null || true
-    trap 'rivo_wine wineserver -k 2>/dev/null || true
-          kill "$rivo_xvfb_pid" 2>/dev/null || true
-          wait "$rivo_xvfb_pid" 2>/dev/null || true
-          rm -rf "$rivo_xvfb_dir"' EXIT
     # The tests share the real drive C of the prefix: one at a time.
     ctest --test-dir build-windows/test --output-on-failure -j1
     # The import check's refusals, the package, signing, and the end-to-end

@@ -11,7 +11,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev libxcb1-dev
     fonts-ipafont-gothic
     xvfb xauth x11-apps x11-utils imagemagick openbox
-    clang-format strace
+    clang-format strace shellcheck
 )
 
 # --windows: also what the Windows build and its runs under Wine need: the

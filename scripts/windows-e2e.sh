@@ -18,13 +18,12 @@
 # and builds the Linux program into build/ when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 docs=
 [ "${1:-}" = --docs ] && docs=1
 
 source scripts/wine-env.sh
 source scripts/virtual-display.sh
-[ -n "${DISPLAY:-}" ] || rivo_virtual_display
+rivo_require_own_prefix windows-e2e.sh
 
 if [ ! -x build/rivo ] || [ ! -x build/make_demo_store ]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -43,7 +42,8 @@ finish() {
     rm -rf "$work"
     rm -rf "$drive/TRVAH" "$drive/TAWIN" "$drive/MSSQL"
 }
-trap 'finish; if [ -n "${rivo_xvfb_pid:-}" ]; then kill "$rivo_xvfb_pid" 2>/dev/null || true; fi' EXIT
+trap 'finish; rivo_virtual_display_end' EXIT
+[ -n "${DISPLAY:-}" ] || rivo_virtual_display
 
 fail() {
     echo "windows-e2e: $*" >&2
@@ -82,6 +82,8 @@ answer_box() {
 # Saves what the screen shows over a window (message boxes on it included),
 # once everything has had the time to paint.
 shot() {
+    # xdotool's --shell output sets all six; SCREEN and WINDOW are unused.
+    # shellcheck disable=SC2034
     local X Y WIDTH HEIGHT SCREEN WINDOW
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$1")"
