@@ -1,6 +1,6 @@
 // The embedded engine's statement translator: a T-SQL tokenizer and the
 // rewriting of names that SQLite cannot reach by themselves.
-#include "db/ado/sql_translator.h"
+#include "db/ado/embedded/sql_translator.h"
 
 #include <array>
 #include <memory>
