@@ -1,5 +1,4 @@
-// Whether the engine opens a database file read-only (one implementation per
-// system).
+// Whether the engine opens a database file read-only.
 #pragma once
 
 #include <string>
@@ -7,8 +6,12 @@
 namespace rivo::ado::embedded {
 
 // A file without any write permission is opened read-only, whoever runs the
-// process: it stands for a file with Windows' read-only attribute. On POSIX a
-// file this process may not write is read-only too.
+// process: it stands for a file with Windows' read-only attribute. So is a
+// file that the system denies this process to write.
 bool IsReadOnlyFile(const std::string& path);
+
+// Whether the system denies this process write access to an existing file
+// that has some write permission (one implementation per system).
+bool WriteAccessDenied(const std::string& path);
 
 }  // namespace rivo::ado::embedded
