@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "db/ado/sql_translator.h"
+#include "db/ado/embedded/sql_translator.h"
 #include "util/text.h"
 
 namespace rivo::bench {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "db/ado/sql_translator.h"
+#include "db/ado/embedded/sql_translator.h"
 #include "fuzz_support.h"
 #include "util/runtime_error.h"
 #include "util/text.h"

@@ -79,7 +79,8 @@ std::u16string ReadProfile(const std::u16string& section, const std::u16string& 
     return Trim_Null(Value::String(FromCp932(buffer)), findChr, u" ");
 }
 
-bool IsBlankText(const std::u16string& s) {
+// Whether `s` holds nothing but blanks (U+0020); a tab counts as text.
+bool IsBlanksOnly(const std::u16string& s) {
     return TrimBlanks(s).empty();
 }
 
@@ -106,7 +107,7 @@ std::u16string Get_IniData(std::u16string KeyName) {
 
 std::u16string Get_IniString(std::u16string IniFile, std::u16string Section, std::u16string KeyName,
                              int16_t Size) {
-    if (IsBlankText(IniFile) || IsBlankText(Section) || IsBlankText(KeyName)) return u"";
+    if (IsBlanksOnly(IniFile) || IsBlanksOnly(Section) || IsBlanksOnly(KeyName)) return u"";
     // The buffer size Size + 1 is a 16-bit quantity.
     if (Size == INT16_MAX) RaiseError(kErrOverflow);
     // A negative size cannot form a buffer; nothing is read.

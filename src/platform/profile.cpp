@@ -53,10 +53,6 @@ size_t CharLength(std::string_view s, size_t i) {
     return IsCp932LeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
 }
 
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
 // Equality without regard to ASCII letter case; the bytes of a double-byte
 // character compare exactly.
 bool NamesEqual(std::string_view a, std::string_view b) {
@@ -66,7 +62,7 @@ bool NamesEqual(std::string_view a, std::string_view b) {
         size_t n = CharLength(a, i);
         if (n == 2) {
             if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-        } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+        } else if (AsciiLower(a[i]) != AsciiLower(b[i])) {
             return false;
         }
         i += n;
@@ -78,7 +74,7 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 std::string FoldedName(std::string_view name) {
     std::string out(name);
     for (size_t i = 0; i < out.size(); i += CharLength(out, i)) {
-        if (CharLength(out, i) == 1) out[i] = FoldAscii(out[i]);
+        if (CharLength(out, i) == 1) out[i] = AsciiLower(out[i]);
     }
     return out;
 }

@@ -4,7 +4,9 @@
 // Windows closes the handle when the process ends, however it ends.
 #include <windows.h>
 
+#include <iterator>
 #include <mutex>
+#include <string>
 
 #include "platform/single_instance.h"
 
@@ -29,7 +31,8 @@ InstanceState& State() {
 }  // namespace
 
 std::string SingleInstanceLockPath() {
-    return "Local\\rivo.single-instance";
+    // The name is ASCII: each wide unit is its own character.
+    return std::string(std::begin(kMutexName), std::end(kMutexName) - 1);
 }
 
 std::string SingleInstanceSocketName(int /*index*/) {

@@ -1,6 +1,6 @@
 // UTF-16 text as Windows' wide-character strings and back. wchar_t is a
 // 16-bit UTF-16 code unit on Windows, so the conversion copies code units
-// unchanged; only the Windows implementations of the platform use it.
+// unchanged; only the Windows implementations of the platform layer use it.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// The platform's Boolean: a 16-bit integer, True = -1, False = 0. Several
+// Windows' OLE Automation Boolean: a 16-bit integer, True = -1, False = 0. Several
 // procedures compare with exactly -1, so Booleans are kept as integers.
 #pragma once
 

@@ -1,7 +1,10 @@
-// Fixed-point currency arithmetic with the platform's rounding and overflow.
+// Fixed-point currency arithmetic with the rounding and overflow of Windows'
+// OLE Automation currency.
 #include "util/currency.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -39,7 +42,7 @@ Currency Currency::FromLong(int64_t whole) {
 Currency Currency::FromDouble(double value) {
     if (!std::isfinite(value)) RaiseError(kErrOverflow);
     // Scale in long double so that the product is exact enough to see ties,
-    // then round half to even as the platform's currency conversion does.
+    // then round half to even as Windows' currency conversion does.
     long double scaled = static_cast<long double>(value) * kScale;
     if (scaled >= 9.2233720368547758e18L || scaled < -9.2233720368547758e18L) {
         RaiseError(kErrOverflow);
@@ -98,6 +101,65 @@ Currency operator-(Currency a, Currency b) {
 
 Currency operator*(Currency a, int64_t factor) {
     return Currency::FromScaled(CheckedMul(a.scaled_, factor));
+}
+
+// Exact decimal text ("-12.3456", "7", ".5") as currency, rounding a fifth
+// decimal and beyond to the nearest 0.0001 with ties to even. Text in any
+// other form (an exponent) is read as a floating-point number.
+Currency ParseCurrency(std::u16string_view text) {
+    std::u16string t = TrimBlanks(text);
+    size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
+    // The magnitude, unsigned: 2^63 (the smallest amount's) must fit.
+    constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
+    uint64_t scaled = 0;
+    int fractionDigits = 0;
+    bool seenPoint = false, seenDigit = false, roundUp = false, tie = false, beyondTie = false;
+    bool exact = true;
+    for (; i < t.size(); ++i) {
+        char16_t c = t[i];
+        if (c == u'.' && !seenPoint) {
+            seenPoint = true;
+        } else if (c >= u'0' && c <= u'9') {
+            seenDigit = true;
+            int digit = c - u'0';
+            if (!seenPoint || fractionDigits < 4) {
+                // Digits only ever make the magnitude larger, so one beyond
+                // the limit can never come back into range.
+                if (scaled > (kLimit - digit) / 10) RaiseError(kErrOverflow);
+                scaled = scaled * 10 + digit;
+                if (seenPoint) ++fractionDigits;
+            } else if (fractionDigits == 4) {
+                roundUp = digit > 5;
+                tie = digit == 5;
+                ++fractionDigits;
+            } else if (digit != 0) {
+                beyondTie = true;
+            }
+        } else {
+            exact = false;
+            break;
+        }
+    }
+    if (!exact || !seenDigit) {
+        std::string narrow = ToUtf8(t);
+        char* end = nullptr;
+        double value = std::strtod(narrow.c_str(), &end);
+        if (end == narrow.c_str()) throw RuntimeError(kErrTypeMismatch, ErrorDescription(13));
+        return Currency::FromDouble(value);
+    }
+    for (; fractionDigits < 4; ++fractionDigits) {
+        if (scaled > kLimit / 10) RaiseError(kErrOverflow);
+        scaled *= 10;
+    }
+    if (tie) {
+        if (beyondTie || (scaled & 1) != 0) roundUp = true;
+    }
+    if (roundUp) scaled += 1;
+    if (scaled > (negative ? kLimit : kLimit - 1)) RaiseError(kErrOverflow);
+    return Currency::FromScaled(negative ? static_cast<int64_t>(0 - scaled)
+                                         : static_cast<int64_t>(scaled));
 }
 
 }  // namespace rivo

@@ -1,4 +1,4 @@
-// Currency: the platform's fixed-point amount, a signed 64-bit integer holding
+// Currency: Windows' OLE Automation fixed-point amount, a signed 64-bit integer holding
 // the amount times 10000 (four decimal places). Conversions from floating
 // point round to the nearest 0.0001 with ties to even; every result outside
 // the 64-bit range raises error 6 (overflow).
@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rivo {
 
@@ -42,5 +43,12 @@ class Currency {
   private:
     int64_t scaled_ = 0;
 };
+
+// Exact decimal text ("-12.3456", "7", ".5", blanks around) as currency,
+// rounding a fifth decimal and beyond to the nearest 0.0001 with ties to
+// even, as a driver's text of a money column is read. Text in any other form
+// (an exponent) is read as a floating-point number; text that is no number
+// raises 13, an amount out of range 6.
+Currency ParseCurrency(std::u16string_view text);
 
 }  // namespace rivo

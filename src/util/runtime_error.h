@@ -1,5 +1,5 @@
 // Run-time errors of rivo: an exception carrying an error number and its
-// description, as the host platform's error object reports them. Procedures
+// description, as this tool's error object reports them. Procedures
 // that trap errors catch RuntimeError; the others let it pass to the click
 // handler or the load step, where it is reported and the process ends.
 #pragma once
@@ -10,7 +10,7 @@
 
 namespace rivo {
 
-// Fixed error numbers of the platform.
+// Fixed error numbers of this tool's run-time errors.
 inline constexpr int32_t kErrOverflow = 6;
 inline constexpr int32_t kErrOutOfMemory = 7;
 inline constexpr int32_t kErrTypeMismatch = 13;
@@ -48,17 +48,17 @@ class RuntimeError : public std::exception {
     std::string what_;
 };
 
-// The platform's own description of a fixed error number ("" when unknown).
+// This tool's own description of a fixed error number ("" when unknown).
 std::u16string ErrorDescription(int32_t number);
 
-// Raises the fixed error `number` with its platform description.
+// Raises the fixed error `number` with this tool's description of it.
 [[noreturn]] void RaiseError(int32_t number);
 
 // The run-time error that stands for a failure of the system or the
 // standard library: a RuntimeError as it is; memory (bad_alloc, ENOMEM) 7;
 // a path the system refuses (access denied, a name too long, a loop of
 // links, not a folder) 75; an I/O error and anything else 57. The
-// description is always the platform's own, never the library's English.
+// description is always this tool's own, never the library's English.
 RuntimeError AsRuntimeError(const std::exception& failure);
 
 // The two lines of the run-time error report:

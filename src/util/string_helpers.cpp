@@ -1,5 +1,5 @@
 // Text helpers of the common module: Len_Byte, Null_Str, Split_Str and
-// Trim_Null. Positions and lengths that the platform keeps in 16 bits raise
+// Trim_Null. Positions and lengths that this tool keeps in 16 bits raise
 // error 6 when they leave that range, as the callers expect.
 #include "util/string_helpers.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kInt16Max = 32767;
 
-// A 16-bit quantity; beyond 32767 the platform raises an overflow.
+// A 16-bit quantity, as this tool keeps it: beyond 32767 it overflows.
 size_t Checked16(size_t n) {
     if (n > kInt16Max) RaiseError(kErrOverflow);
     return n;

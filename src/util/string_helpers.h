@@ -1,5 +1,5 @@
-// Text helpers of the common module: cleaning fixed buffers filled by the
-// platform (Trim_Null), splitting at a separator (Split_Str), Null-safe field
+// Text helpers of the common module: cleaning fixed buffers filled by
+// Windows (Trim_Null), splitting at a separator (Split_Str), Null-safe field
 // text (Null_Str) and byte length in code page 932 (Len_Byte).
 #pragma once
 

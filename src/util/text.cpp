@@ -96,6 +96,10 @@ char16_t AsciiLower(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? c + 32 : c;
 }
 
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
 std::u16string AsciiLower(std::u16string_view text) {
     std::u16string out(text);
     for (auto& c : out) c = AsciiLower(c);
@@ -104,9 +108,7 @@ std::u16string AsciiLower(std::u16string_view text) {
 
 std::string AsciiLower(std::string_view text) {
     std::string out(text);
-    for (auto& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
+    for (auto& c : out) c = AsciiLower(c);
     return out;
 }
 
@@ -116,6 +118,22 @@ bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) {
         if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
     }
     return true;
+}
+
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    }
+    return true;
+}
+
+bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
 }
 
 std::u16string TrimBlanks(std::u16string_view text) {

@@ -16,9 +16,15 @@ std::u16string FromUtf8(std::string_view text);
 
 // ASCII-only letter-case folding, as Windows matches names.
 char16_t AsciiLower(char16_t c);
+char AsciiLower(char c);
 std::u16string AsciiLower(std::u16string_view text);
 std::string AsciiLower(std::string_view text);
 bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b);
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
+
+// Whether `text` begins with `prefix` (letter case counts).
+bool StartsWith(std::u16string_view text, std::u16string_view prefix);
+bool StartsWith(std::string_view text, std::string_view prefix);
 
 // Removes leading and trailing blanks (U+0020 only).
 std::u16string TrimBlanks(std::u16string_view text);

@@ -81,37 +81,6 @@ Value Value::String(std::u16string x) {
     return v;
 }
 
-bool Value::IsNumber() const {
-    switch (type_) {
-        case VarType::Integer:
-        case VarType::Long:
-        case VarType::Double:
-        case VarType::Currency:
-        case VarType::Decimal:
-        case VarType::Boolean:
-            return true;
-        default:
-            return false;
-    }
-}
-
-double Value::NumberAsDouble() const {
-    switch (type_) {
-        case VarType::Integer:
-        case VarType::Long:
-        case VarType::Boolean:
-            return std::get<int32_t>(data_);
-        case VarType::Double:
-            return AsDouble();
-        case VarType::Currency:
-            return AsCurrency().ToDouble();
-        case VarType::Decimal:
-            return AsDecimal().ToDouble();
-        default:
-            RaiseError(kErrTypeMismatch);
-    }
-}
-
 namespace {
 
 std::u16string DoubleText(double x) {
@@ -120,7 +89,7 @@ std::u16string DoubleText(double x) {
     std::snprintf(buf, sizeof buf, "%.15G", x);
     std::string s = buf;
     // "%G" may leave trailing zeros in an exponent form's mantissa and writes
-    // the exponent with at least two digits, as the platform does ("1E+20").
+    // the exponent with at least two digits, as Windows' number formatting does ("1E+20").
     size_t e = s.find('E');
     std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
     std::string exponent = e == std::string::npos ? "" : s.substr(e);

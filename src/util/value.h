@@ -58,8 +58,6 @@ class Value {
 
     VarType Type() const { return type_; }
     bool IsNull() const { return type_ == VarType::Null; }
-    bool IsEmpty() const { return type_ == VarType::Empty; }
-    bool IsNumber() const;  // Integer, Long, Double, Currency, Decimal or Boolean
 
     // Accessors for the stored alternative; the caller checks Type() first.
     int16_t AsInteger() const { return static_cast<int16_t>(std::get<int32_t>(data_)); }
@@ -70,9 +68,6 @@ class Value {
     const DateTime& AsDate() const { return std::get<DateTime>(data_); }
     bool AsBoolean() const { return std::get<int32_t>(data_) != 0; }
     const std::u16string& AsString() const { return std::get<std::u16string>(data_); }
-
-    // The numeric value of a number or Boolean as a double (True is -1).
-    double NumberAsDouble() const;
 
     // Standard conversion to text: integers in decimal, doubles with up to 15
     // significant digits, currency with up to four decimals, decimals with

@@ -1,6 +1,6 @@
 // Null-safe conversions: Null_Date reads a date from a value and formats it,
 // Null_Int reads a small integer. What counts as a date or a number follows
-// the platform's recognition under a Japanese locale: dates as year, month,
+// Windows' recognition under a Japanese locale: dates as year, month,
 // day separated by "/" or "-" (or written with 年月日), optionally followed by
 // a time of day; numbers as decimal texts with blanks around, a sign, a
 // decimal point, an exponent and thousands separators.
@@ -12,13 +12,14 @@
 #include <string>
 
 #include "util/runtime_error.h"
+#include "util/text.h"
 
 namespace rivo {
 
 namespace {
 
 // Full-width ASCII forms (U+FF01..U+FF5E) and the ideographic space read as
-// their ASCII counterparts, as the platform's parsing accepts them.
+// their ASCII counterparts, as Windows' parsing accepts them.
 char16_t Narrow(char16_t c) {
     if (c >= 0xFF01 && c <= 0xFF5E) return static_cast<char16_t>(c - 0xFF01 + 0x21);
     if (c == 0x3000) return u' ';
@@ -208,7 +209,7 @@ std::u16string FormatDate(const DateTime& d, std::u16string_view fmt) {
     size_t i = 0;
     while (i < fmt.size()) {
         char16_t c = fmt[i];
-        char16_t lc = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+        char16_t lc = AsciiLower(c);
         size_t run = 1;
         while (i + run < fmt.size() && fmt[i + run] == c) ++run;
         if (c == u'"') {

@@ -1,7 +1,7 @@
 // How the embedded engine reads date texts and declared column types.
 #include <gtest/gtest.h>
 
-#include "db/ado/sqlite_values.h"
+#include "db/ado/embedded/sqlite_values.h"
 
 namespace rivo::ado {
 namespace {

@@ -128,7 +128,7 @@ TEST(DecimalConversion, CDblIsTheNearestDouble) {
     EXPECT_EQ(D(u"-8.5").ToDouble(), -8.5);
     EXPECT_EQ(D(u"48000000041600037").ToDouble(), 48000000041600037.0);
     EXPECT_EQ(D(u"79228162514264337593543950335").ToDouble(), 79228162514264337593543950335.0);
-    EXPECT_EQ(Value::FromDecimal(D(u"2.25")).NumberAsDouble(), 2.25);
+    EXPECT_EQ(Value::FromDecimal(D(u"2.25")).AsDecimal().ToDouble(), 2.25);
 }
 
 TEST(DecimalFields, NullSafeHelpersAcceptThem) {
@@ -143,7 +143,7 @@ TEST(DecimalFields, NullSafeHelpersAcceptThem) {
               u"48000000041600037");
     EXPECT_EQ(Null_Str(Value::FromDecimal(D(u"-8.50")), 3, kFalse), u"-8.");
     EXPECT_EQ(Null_Date(Value::FromDecimal(D(u"20191001")), u"yyyy/mm/dd"), u"");
-    EXPECT_TRUE(Value::FromDecimal(D(u"1")).IsNumber());
+    EXPECT_EQ(Value::FromDecimal(D(u"1")).Type(), VarType::Decimal);
 }
 
 }  // namespace

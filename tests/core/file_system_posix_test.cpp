@@ -284,8 +284,10 @@ TEST(ListFolder, AnIoErrorWhileListingRaises57) {
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].name, u"POS01");
     EXPECT_TRUE(listed[0].directory);
+    // LeakSanitizer cannot run under ptrace: in a sanitizer build it would
+    // end the traced child with a failure of its own.
     const std::string command =
-        "RIVO_INJECTED_EIO=1 RIVO_DRIVE_C='" + c.Root() +
+        "ASAN_OPTIONS=detect_leaks=0 RIVO_INJECTED_EIO=1 RIVO_DRIVE_C='" + c.Root() +
         "' strace -f -o /dev/null -e trace=getdents64 -e inject=getdents64:error=EIO:when=2 "
         "/proc/" +
         std::to_string(getpid()) +

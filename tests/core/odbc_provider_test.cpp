@@ -1,6 +1,9 @@
 // The ODBC provider against a real driver: the SQLite ODBC driver, registered
 // with unixODBC by the tests themselves, on SQLite files in a temporary folder.
-#include "db/ado/odbc_provider.h"
+#include "db/ado/odbc/odbc_connection_string.h"
+#include "db/ado/odbc/odbc_diagnostics.h"
+#include "db/ado/odbc/odbc_session.h"
+#include "db/ado/provider.h"
 
 #include <gtest/gtest.h>
 

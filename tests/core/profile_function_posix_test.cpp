@@ -477,8 +477,12 @@ TEST(ProfileFunction, AnIoErrorWhileReadingRaises57) {
     for (int i = 0; filler.size() < 256 * 1024; ++i) filler += "K" + std::to_string(i) + "=v\r\n";
     c.WriteBytes("TAWIN/TRVA.ini", "[Filler]\r\n" + filler + "[CORVEL]\r\nMsTori=POS01\r\n");
     const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+    // LeakSanitizer cannot run under ptrace: in a sanitizer build it would
+    // end the traced child with a failure of its own.
     const std::string child =
-        "RIVO_INJECTED_EIO_FILE='C:\\TAWIN\\TRVA.ini' RIVO_DRIVE_C='" + c.Root() + "' ";
+        "ASAN_OPTIONS=detect_leaks=0 RIVO_INJECTED_EIO_FILE='C:\\TAWIN\\TRVA.ini' "
+        "RIVO_DRIVE_C='" +
+        c.Root() + "' ";
     const std::string filter =
         " --gtest_filter=ProfileFunction.AnIoErrorWhileReadingRaises57"
         " >/dev/null 2>&1";

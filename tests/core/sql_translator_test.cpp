@@ -2,7 +2,7 @@
 // given for each kind of T-SQL text, and what is refused.
 #include <gtest/gtest.h>
 
-#include "db/ado/sql_translator.h"
+#include "db/ado/embedded/sql_translator.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
 

@@ -1,6 +1,9 @@
 // Value, Currency and the run-time error report.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "support/error_number.h"
 #include "util/currency.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -44,6 +47,32 @@ TEST(CurrencyConversion, RoundsToNearestTenThousandthTiesToEven) {
     EXPECT_EQ(Currency::FromScaled(35000).ToLong(), 4);
     EXPECT_EQ(Currency::FromScaled(-25000).ToLong(), -2);
     EXPECT_THROW(Currency::FromLong(3000000000LL).ToLong(), RuntimeError);
+}
+
+// A driver's text of a money column: exact digits rounded to four decimals
+// with ties to even, an exponent read as floating point, the range checked.
+TEST(CurrencyParse, ReadsDriverTextOfMoney) {
+    struct Case {
+        const char16_t* text;
+        int64_t scaled;
+    };
+    const Case cases[] = {
+        {u"-12.3456", -123456},
+        {u" 7 ", 70000},
+        {u".5", 5000},
+        {u"+1500", 15000000},
+        {u"0.00005", 0},   // a tie goes to the even 0.0000
+        {u"0.00015", 2},   // and to the even 0.0002
+        {u"0.000051", 1},  // beyond the tie rounds up
+        {u"1E2", 1000000},
+        {u"922337203685477.5807", INT64_MAX},
+        {u"-922337203685477.5808", INT64_MIN},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseCurrency(c.text).Scaled(), c.scaled) << ToUtf8(c.text);
+    }
+    EXPECT_EQ(test::ErrorNumberOf([] { ParseCurrency(u"922337203685477.5808"); }), kErrOverflow);
+    EXPECT_EQ(test::ErrorNumberOf([] { ParseCurrency(u"money"); }), kErrTypeMismatch);
 }
 
 TEST(RuntimeErrorReport, NegativeNumbersCarryTheirHexForm) {

@@ -3,6 +3,7 @@
 // runs.
 #include "db/ado/connection.h"
 
+#include "db/ado/recordset.h"
 #include "db/ado/statement_trace.h"
 #include "platform/environment.h"
 #include "util/runtime_error.h"
@@ -36,7 +37,8 @@ std::unique_ptr<Provider> ChooseProvider() {
 #endif
 }
 
-bool IsBlankText(const std::u16string& text) {
+// Whether `text` holds nothing but blanks, tabs and line breaks.
+bool IsWhiteSpaceOnly(const std::u16string& text) {
     for (char16_t c : text) {
         if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
     }
@@ -115,7 +117,7 @@ std::unique_ptr<ProviderCursor> Connection::OpenCursor(const std::u16string& sou
                                                        int32_t* recordsAffected) {
     Trace(source);
     Provider& provider = RequireOpen();
-    if (IsBlankText(source)) {
+    if (IsWhiteSpaceOnly(source)) {
         throw RuntimeError(kErrProviderStatement, u"コマンド テキストが設定されていません。");
     }
     int32_t affected = -1;

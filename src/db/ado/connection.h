@@ -9,7 +9,6 @@
 #include <string>
 
 #include "db/ado/provider.h"
-#include "db/ado/recordset.h"
 #include "db/ado/types.h"
 
 namespace rivo::ado {

@@ -1,5 +1,5 @@
 // Column values of the embedded engine.
-#include "db/ado/sqlite_values.h"
+#include "db/ado/embedded/sqlite_values.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,9 +21,7 @@ bool Contains(std::string_view haystack, std::string_view needle) {
     for (size_t at = 0; at + needle.size() <= haystack.size(); ++at) {
         size_t k = 0;
         while (k < needle.size()) {
-            char c = haystack[at + k];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-            if (c != needle[k]) break;
+            if (AsciiLower(haystack[at + k]) != needle[k]) break;
             ++k;
         }
         if (k == needle.size()) return true;

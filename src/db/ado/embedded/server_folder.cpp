@@ -1,5 +1,5 @@
 // Finding a server's folder and its database files below C:\MSSQL.
-#include "db/ado/server_folder.h"
+#include "db/ado/embedded/server_folder.h"
 
 #include <algorithm>
 #include <filesystem>

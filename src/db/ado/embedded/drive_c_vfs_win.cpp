@@ -1,6 +1,6 @@
 // The embedded engine's VFS on Windows: the system resolves drive C paths
 // itself, so SQLite's own VFS opens the database files.
-#include "db/ado/drive_c_vfs.h"
+#include "db/ado/embedded/drive_c_vfs.h"
 
 namespace rivo::ado {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "db/ado/drive_c_vfs.h"
+#include "db/ado/embedded/drive_c_vfs.h"
 #include "platform/drive_c_open_posix.h"
 #include "platform/file_system.h"
 

@@ -1,0 +1,308 @@
+// The embedded engine: a stand-in for SQL Server on SQLite. A connection
+// opens its database file as "main", attaches the server's other databases
+// under their names, creates the catalog tables in its temp schema and runs
+// each command through the statement translator, under the authorizer.
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "db/ado/embedded/authorizer.h"
+#include "db/ado/embedded/catalog_tables.h"
+#include "db/ado/embedded/database_file_names.h"
+#include "db/ado/embedded/drive_c_vfs.h"
+#include "db/ado/embedded/durable_commit.h"
+#include "db/ado/embedded/embedded_cursor.h"
+#include "db/ado/embedded/engine_database.h"
+#include "db/ado/embedded/engine_errors.h"
+#include "db/ado/embedded/read_only_file.h"
+#include "db/ado/embedded/server_folder.h"
+#include "db/ado/embedded/server_login.h"
+#include "db/ado/embedded/sql_translator.h"
+#include "db/ado/provider.h"
+#include "util/runtime_error.h"
+#include "util/text.h"
+
+namespace rivo::ado {
+namespace embedded {
+namespace {
+
+class EmbeddedProvider final : public Provider {
+  public:
+    ~EmbeddedProvider() override {
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+
+    void Open(const ConnectionParams& params) override {
+        auto folder = FindServerFolder(params.server);
+        if (!folder) throw RuntimeError(kErrProviderConnection, kNoServer);
+        CheckLogin(*folder, params);
+        const DatabaseFile* own = FindDatabase(*folder, params.database);
+        if (!own) {
+            throw RuntimeError(kErrProviderConnection, u"ログインで要求されたデータベース \"" +
+                                                           params.database + u"\" を開けません。");
+        }
+
+        auto database = std::make_shared<Database>();
+        int rc = sqlite3_open_v2(
+            FileUri(own->path, IsReadOnlyFile(own->path)).c_str(), &database->db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, DriveCVfsName());
+        sqlite3* db = database->db;
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
+        sqlite3_extended_result_codes(db, 0);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_busy_timeout(db, BusyMilliseconds(params.connectionTimeout));
+        rc = Run(db, "SELECT count(*) FROM main.sqlite_schema");
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
+        Run(db, "PRAGMA main.journal_mode=DELETE");
+        Run(db, "PRAGMA temp_store=MEMORY");
+
+        catalog_ = TranslatorCatalog{};
+        catalog_.versionText =
+            std::string("SQLite ") + sqlite3_libversion() + " (embedded SQL Server stand-in)";
+        catalog_.databases.push_back({own->name, "main", u""});
+        int attachLimit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
+        int attached = 0;
+        pending_.clear();
+        translations_.clear();
+        // The connection does not wait for the server's other databases: one
+        // locked now is attached when a statement names it.
+        sqlite3_busy_timeout(db, 0);
+        for (const DatabaseFile& file : folder->databases) {
+            if (&file == own) continue;
+            CatalogDatabase entry{file.name, ToUtf8(file.name), u""};
+            if (EqualsIgnoreAsciiCase(file.name, u"main") ||
+                EqualsIgnoreAsciiCase(file.name, u"temp")) {
+                entry.broken = u"データベース \"" + file.name + u"\" はこの名前では開けません。";
+            } else if (attached >= attachLimit) {
+                entry.broken = u"データベース \"" + file.name +
+                               u"\" を開けません。一度に開けるデータベースの数を超えています。";
+            } else {
+                ++attached;
+                Attach(db, file, entry);
+                if (entry.brokenNumber == kErrProviderTimeout) {
+                    pending_.push_back({catalog_.databases.size(), file});
+                }
+            }
+            catalog_.databases.push_back(std::move(entry));
+        }
+        rc = CreateCatalog(db, *folder);
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
+        sqlite3_busy_timeout(db, BusyMilliseconds(params.commandTimeout));
+        database_ = std::move(database);
+    }
+
+    void Close() override {
+        if (!database_) return;
+        std::shared_ptr<Database> database = std::move(database_);
+        database_.reset();
+        // Record sets still open read on from memory; their statements
+        // would otherwise keep the database locked.
+        while (!database->cursors.empty()) {
+            EmbeddedCursor* cursor = database->cursors.back();
+            database->cursors.pop_back();
+            cursor->Detach();
+        }
+        // Nothing is left half-applied: an open transaction ends unkept.
+        if (!sqlite3_get_autocommit(database->db)) Run(database->db, "ROLLBACK");
+        sqlite3_close_v2(database->db);
+        database->db = nullptr;
+    }
+
+    std::unique_ptr<ProviderCursor> Execute(const std::u16string& text,
+                                            int32_t* affected) override {
+        sqlite3* db = Db();
+        if (!pending_.empty()) AttachPending(db, text);
+        const Translation& translation = Translate(text);
+        const TranslatedStatement& translated = translation.statement;
+        AuthorizerContext context;
+        context.translation = &translation;
+        sqlite3_set_authorizer(db, Authorize, &context);
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db, translated.sql.c_str(),
+                                    static_cast<int>(translated.sql.size()), &raw, &tail);
+        sqlite3_set_authorizer(db, nullptr, nullptr);
+        Statement stmt(raw);
+        if (rc != SQLITE_OK) RaisePrepareError(db, rc, translated, context);
+        if (!stmt) {
+            throw RuntimeError(kErrProviderStatement,
+                               u"組み込みエンジンでは実行できない SQL 文です: SQL 文が空です。");
+        }
+        if (tail && std::string_view(tail).find_first_not_of(" \t\r\n") != std::string_view::npos) {
+            throw RuntimeError(
+                kErrProviderStatement,
+                u"組み込みエンジンでは実行できない SQL 文です: 複数の文は一度に実行できません。");
+        }
+
+        bool readOnly = sqlite3_stmt_readonly(stmt.get()) != 0;
+        if (affected) *affected = -1;
+        if (sqlite3_column_count(stmt.get()) == 0) {
+            rc = sqlite3_step(stmt.get());
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+                sqlite3_reset(stmt.get());
+                RaiseStatementError(db, rc);
+            }
+            if (affected && !readOnly) *affected = sqlite3_changes(db);
+            return nullptr;
+        }
+        rc = sqlite3_step(stmt.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            sqlite3_reset(stmt.get());
+            RaiseStatementError(db, rc);
+        }
+        return std::make_unique<EmbeddedCursor>(database_, std::move(stmt), rc == SQLITE_ROW);
+    }
+
+    void BeginTrans() override {
+        sqlite3* db = Db();
+        if (!sqlite3_get_autocommit(db)) {
+            throw RuntimeError(kErrTransactionExists, ErrorDescription(kErrTransactionExists));
+        }
+        int rc = Run(db, "BEGIN");
+        if (rc != SQLITE_OK) RaiseStatementError(db, rc);
+    }
+
+    void CommitTrans() override { EndTransaction("COMMIT"); }
+    void RollbackTrans() override { EndTransaction("ROLLBACK"); }
+
+    void SetCommandTimeout(int32_t seconds) override {
+        if (database_) sqlite3_busy_timeout(database_->db, BusyMilliseconds(seconds));
+    }
+
+  private:
+    // The translation of `text`, made once per text and connection.
+    const Translation& Translate(const std::u16string& text) {
+        auto found = translations_.find(text);
+        if (found != translations_.end()) return *found->second;
+        auto translation = std::make_unique<Translation>();
+        translation->statement = TranslateStatement(text, catalog_);
+        for (const TableReference& ref : translation->statement.tables) {
+            if (ref.schema != "main")
+                translation->foreignTables.emplace_back(ref.schema, ToUtf8(ref.table));
+        }
+        // A bounded memory: a connection that issues many different texts
+        // starts over rather than growing.
+        if (translations_.size() >= kMostTranslations) translations_.clear();
+        return *translations_.emplace(text, std::move(translation)).first->second;
+    }
+
+    sqlite3* Db() const {
+        if (!database_) RaiseError(kErrObjectClosed);
+        return database_->db;
+    }
+
+    void EndTransaction(const char* sql) {
+        sqlite3* db = Db();
+        // SQLite may have ended the transaction itself after a failure
+        // (a full disk, an interrupted write): then there is none to end.
+        if (sqlite3_get_autocommit(db)) {
+            throw RuntimeError(kErrNoTransaction, ErrorDescription(kErrNoTransaction));
+        }
+        const bool commit = std::string_view(sql) == "COMMIT";
+        std::vector<WrittenFile> written;
+        if (commit) written = WrittenFiles(db);
+        int rc = Run(db, sql);
+        if (rc == SQLITE_OK) return;
+        if (commit && CommitTookPlace(db, written)) return;
+        RaiseStatementError(db, rc);
+    }
+
+    static RuntimeError CannotOpen(const std::u16string& database, const DatabaseFile& file,
+                                   sqlite3* db, int rc) {
+        std::u16string message =
+            NamedAsOnDriveC(db ? SqliteMessage(db) : FromUtf8(sqlite3_errstr(rc)), file);
+        if (IsBusy(rc)) {
+            return RuntimeError(kErrProviderTimeout, kTimeout + (u" (" + message + u")"));
+        }
+        return RuntimeError(kErrProviderConnection, u"ログインで要求されたデータベース \"" +
+                                                        database + u"\" を開けません。(" + message +
+                                                        u")");
+    }
+
+    // Attaches a database file under the entry's schema; when it cannot be
+    // used the entry says why (a time-out when it is locked).
+    static void Attach(sqlite3* db, const DatabaseFile& file, CatalogDatabase& entry) {
+        std::string schema = SqlQuoteIdentifier(entry.schema);
+        int rc =
+            Run(db, "ATTACH DATABASE " + SqlQuote(FileUri(file.path, IsReadOnlyFile(file.path))) +
+                        " AS " + schema);
+        if (rc == SQLITE_OK) {
+            rc = Run(db, "SELECT count(*) FROM " + schema + ".sqlite_schema");
+            if (rc == SQLITE_OK) {
+                Run(db, "PRAGMA " + schema + ".journal_mode=DELETE");
+                entry.broken.clear();
+                entry.brokenNumber = kErrProviderConnection;
+                return;
+            }
+            std::u16string message = NamedAsOnDriveC(SqliteMessage(db), file);
+            Run(db, "DETACH DATABASE " + schema);
+            SetBroken(entry, rc, message);
+            return;
+        }
+        SetBroken(entry, rc, NamedAsOnDriveC(SqliteMessage(db), file));
+    }
+
+    static void SetBroken(CatalogDatabase& entry, int rc, const std::u16string& message) {
+        if (IsBusy(rc)) {
+            entry.brokenNumber = kErrProviderTimeout;
+            entry.broken = kTimeout + (u" (" + message + u")");
+        } else {
+            entry.brokenNumber = kErrProviderConnection;
+            entry.broken = u"データベース \"" + entry.name + u"\" を開けません。(" + message + u")";
+        }
+    }
+
+    // Attaches the databases that were locked at open and that `text` may
+    // name, waiting up to the command time-out for each. Outside a
+    // transaction only: SQLite attaches nothing inside one.
+    void AttachPending(sqlite3* db, const std::u16string& text) {
+        if (!sqlite3_get_autocommit(db)) return;
+        std::u16string lowered = AsciiLower(text);
+        for (size_t i = 0; i < pending_.size();) {
+            CatalogDatabase& entry = catalog_.databases[pending_[i].index];
+            if (lowered.find(AsciiLower(entry.name)) == std::u16string::npos) {
+                ++i;
+                continue;
+            }
+            Attach(db, pending_[i].file, entry);
+            translations_.clear();
+            if (entry.brokenNumber == kErrProviderTimeout) {
+                ++i;
+            } else {
+                pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+
+    // A database of the server that was locked when the connection opened.
+    struct PendingAttach {
+        size_t index;  // in catalog_.databases
+        DatabaseFile file;
+    };
+
+    static constexpr size_t kMostTranslations = 256;
+
+    std::shared_ptr<Database> database_;
+    TranslatorCatalog catalog_;
+    std::vector<PendingAttach> pending_;
+    std::unordered_map<std::u16string, std::unique_ptr<Translation>> translations_;
+};
+
+}  // namespace
+}  // namespace embedded
+
+std::unique_ptr<Provider> MakeEmbeddedProvider() {
+    return std::make_unique<embedded::EmbeddedProvider>();
+}
+
+}  // namespace rivo::ado
