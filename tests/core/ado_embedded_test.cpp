@@ -136,6 +136,17 @@ TEST_F(EmbeddedEngine, CatalogAndVersionQueries) {
     EXPECT_EQ(rows, 4);
 }
 
+TEST_F(EmbeddedEngine, CatalogReadInsideARolledBackTransactionIsThereAfterwards) {
+    auto cn = Open();
+    cn->BeginTrans();
+    EXPECT_EQ(FirstText(cn, u"select * FROM mskyak.sys.database_files", u"physical_name"),
+              u"C:\\MSSQL\\POS01\\MSKYAK.db");
+    cn->RollbackTrans();
+    EXPECT_EQ(FirstText(cn, u"select * FROM master.dbo.sysdatabases  where name = 'mskyak' ",
+                        u"filename"),
+              u"C:\\MSSQL\\POS01\\MSKYAK.db");
+}
+
 TEST_F(EmbeddedEngine, CatalogViewsHaveSqlServersColumnsAndTypes) {
     auto cn = Open();
     struct Expected {

@@ -95,8 +95,7 @@ class EmbeddedProvider final : public Provider {
             }
             catalog_.databases.push_back(std::move(entry));
         }
-        rc = CreateCatalog(db, *folder);
-        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
+        folder_ = std::move(*folder);
         sqlite3_busy_timeout(db, BusyMilliseconds(params.commandTimeout));
         database_ = std::move(database);
     }
@@ -124,6 +123,7 @@ class EmbeddedProvider final : public Provider {
         if (!pending_.empty()) AttachPending(db, text);
         const Translation& translation = Translate(text);
         const TranslatedStatement& translated = translation.statement;
+        if (translated.usesCatalog) MakeCatalog(db);
         AuthorizerContext context;
         context.translation = &translation;
         sqlite3_set_authorizer(db, Authorize, &context);
@@ -180,6 +180,19 @@ class EmbeddedProvider final : public Provider {
     }
 
   private:
+    // The catalog tables are made when a statement first names them, not
+    // when the connection opens: most connections never read the catalog.
+    // A table made inside a transaction that is rolled back is gone again,
+    // so the test is the table itself, not a flag.
+    void MakeCatalog(sqlite3* db) {
+        if (sqlite3_table_column_metadata(db, "temp", kCatalogSysdatabases, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr) == SQLITE_OK) {
+            return;
+        }
+        int rc = CreateCatalog(db, folder_);
+        if (rc != SQLITE_OK) RaiseStatementError(db, rc);
+    }
+
     // The translation of `text`, made once per text and connection.
     const Translation& Translate(const std::u16string& text) {
         auto found = translations_.find(text);
@@ -293,6 +306,7 @@ class EmbeddedProvider final : public Provider {
     static constexpr size_t kMostTranslations = 256;
 
     std::shared_ptr<Database> database_;
+    ServerFolder folder_;  // as listed when the connection opened
     TranslatorCatalog catalog_;
     std::vector<PendingAttach> pending_;
     std::unordered_map<std::u16string, std::unique_ptr<Translation>> translations_;

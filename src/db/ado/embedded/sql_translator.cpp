@@ -203,6 +203,7 @@ class Translator {
             case 3:
                 if (isDbo(1) && isPart(0, u"master") && isPart(2, u"sysdatabases")) {
                     Begin(Last::WordLike) += std::string("temp.") + kCatalogSysdatabases;
+                    out_.usesCatalog = true;
                 } else if (isDbo(1)) {
                     EmitTable(Resolve(parts[0]->text, original()).schema, *parts[2], original());
                 } else if (isPart(1, u"sys") && isPart(2, u"database_files")) {
@@ -250,6 +251,7 @@ class Translator {
     }
 
     void EmitDatabaseFiles(const CatalogDatabase& db) {
+        out_.usesCatalog = true;
         Begin(Last::WordLike) += std::string("(SELECT ") + kDatabaseFilesColumns + " FROM temp." +
                                  kCatalogDatabaseFiles +
                                  " WHERE db = " + SqlQuote(ToUtf8(db.name)) + ")";

@@ -51,6 +51,7 @@ struct TableReference {
 struct TranslatedStatement {
     std::string sql;  // UTF-8
     std::vector<TableReference> tables;
+    bool usesCatalog = false;  // names sysdatabases or sys.database_files
 };
 
 TranslatedStatement TranslateStatement(std::u16string_view text, const TranslatorCatalog& catalog);
