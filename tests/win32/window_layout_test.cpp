@@ -103,7 +103,7 @@ TEST(Win32WindowLayout, ColoursAreTheTablesAndSeeThroughLabelsShowWhatIsUnderThe
     for (const ControlSpec& row : ControlTable()) {
         if (row.kind == ControlKind::Window || !row.backColor) continue;
         SCOPED_TRACE(Name(row.id));
-        if (IsSeeThrough(row, *row.backColor)) continue;
+        if (row.seeThrough) continue;
         EXPECT_EQ(window.ShownBackColor(row.id), ToColorRef(*row.backColor));
     }
     // The foot note lies on the light-cyan backdrop, not on the window's
