@@ -35,7 +35,7 @@ frm_RIVO::frm_RIVO(View& view, Shell& shell) : view_(view), shell_(shell) {
     }
 }
 
-// --- Entry points of the toolkit ---------------------------------------------
+// --- Entry points (AppWindow's) and the fault path --------------------------
 
 void frm_RIVO::RunHandler(const std::function<void()>& handler) {
     try {

@@ -42,13 +42,13 @@ class frm_RIVO {
     frm_RIVO(const frm_RIVO&) = delete;
     frm_RIVO& operator=(const frm_RIVO&) = delete;
 
-    // --- Entry points of the toolkit ---------------------------------------
+    // --- Entry points (AppWindow's) -----------------------------------------
     // Loads the window (the whole start-up).
     void RunLoad();
     // A press of a button or a user click on a check box (the click has
     // toggled the box: the new value is recorded here before the handler
     // runs). Clicks on a disabled control, in a disabled window or after
-    // the unload are ignored, as the platform delivers none.
+    // the unload are ignored, as Windows delivers none.
     void RunClick(const ControlId& id);
     // The user closes the window through the window system: the unload
     // step. Returns false when the close is not taken: while the window is
