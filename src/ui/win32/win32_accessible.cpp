@@ -10,9 +10,6 @@ namespace rivo::win32 {
 
 namespace {
 
-// The window property that holds a choice button's chosen state.
-const wchar_t kCheckedProperty[] = L"RivoChecked";
-
 using CreateStdAccessibleObjectFn = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
 using LresultFromObjectFn = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
 using NotifyWinEventFn = void(WINAPI*)(DWORD, HWND, LONG, LONG);
@@ -54,7 +51,8 @@ bool IsSelf(const VARIANT& child) {
 // The system's proxy with the checked state of a choice button.
 class ChoiceObject final : public IAccessible {
   public:
-    ChoiceObject(HWND button, IAccessible* proxy) : button_(button), proxy_(proxy) {}
+    ChoiceObject(HWND button, IAccessible* proxy, CheckedState checked)
+        : button_(button), proxy_(proxy), checked_(checked) {}
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -99,7 +97,7 @@ class ChoiceObject final : public IAccessible {
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         const HRESULT hr = proxy_->get_accState(child, state);
         if (SUCCEEDED(hr) && state && state->vt == VT_I4 && IsSelf(child)) {
-            if (GetPropW(button_, kCheckedProperty)) {
+            if (checked_(button_)) {
                 state->lVal |= STATE_SYSTEM_CHECKED;
             } else {
                 state->lVal &= ~static_cast<LONG>(STATE_SYSTEM_CHECKED);
@@ -175,25 +173,19 @@ class ChoiceObject final : public IAccessible {
     LONG refs_ = 1;
     HWND button_;
     IAccessible* proxy_;
+    CheckedState checked_;
 };
 
 }  // namespace
 
-void SetAccessibleChecked(HWND button, bool checked) {
-    const bool was = GetPropW(button, kCheckedProperty) != nullptr;
-    if (checked) {
-        SetPropW(button, kCheckedProperty, reinterpret_cast<HANDLE>(1));
-    } else {
-        RemovePropW(button, kCheckedProperty);
-    }
-    if (was == checked) return;
+void NotifyStateChanged(HWND button) {
     // NotifyWinEvent is taken from user32 when it is there (Windows 2000 on).
     static const auto notify = reinterpret_cast<NotifyWinEventFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "NotifyWinEvent")));
     if (notify) notify(EVENT_OBJECT_STATECHANGE, button, OBJID_CLIENT, CHILDID_SELF);
 }
 
-LRESULT AnswerChoiceObject(HWND button, WPARAM wp, LPARAM lp) {
+LRESULT AnswerChoiceObject(HWND button, WPARAM wp, LPARAM lp, CheckedState checked) {
     if (static_cast<LONG>(lp) != OBJID_CLIENT) return 0;
     const Oleacc& oleacc = Library();
     if (!oleacc.createStd || !oleacc.lresultFromObject) return 0;
@@ -203,7 +195,7 @@ LRESULT AnswerChoiceObject(HWND button, WPARAM wp, LPARAM lp) {
         !proxy) {
         return 0;
     }
-    auto* object = new ChoiceObject(button, proxy);
+    auto* object = new ChoiceObject(button, proxy, checked);
     const LRESULT result = oleacc.lresultFromObject(__uuidof(IAccessible), wp, object);
     object->Release();
     // A failure comes back as a negative COM error: the system answers then.

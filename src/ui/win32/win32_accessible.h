@@ -10,14 +10,17 @@
 
 namespace rivo::win32 {
 
-// Marks `button` as chosen or not (kept with the window, read at each
-// question) and tells listening assistive technology that its state changed.
-void SetAccessibleChecked(HWND button, bool checked);
+// Tells listening assistive technology that the button's state changed.
+void NotifyStateChanged(HWND button);
+
+// Whether a button is checked, asked at each question with its handle (a
+// button gone since answers false).
+using CheckedState = bool (*)(HWND button);
 
 // The answer to WM_GETOBJECT for a choice button: for its client object, the
-// system's proxy with the checked state added while it is chosen; 0 (the
-// system's own answer) for anything else or when Active Accessibility is
-// missing.
-LRESULT AnswerChoiceObject(HWND button, WPARAM wp, LPARAM lp);
+// system's proxy with the checked state added while `checked` says so; 0
+// (the system's own answer) for anything else or when Active Accessibility
+// is missing.
+LRESULT AnswerChoiceObject(HWND button, WPARAM wp, LPARAM lp, CheckedState checked);
 
 }  // namespace rivo::win32

@@ -150,7 +150,13 @@ void Wnd::CreateSystem(const wchar_t* className, DWORD style, const ControlArgs&
 }
 
 LRESULT Wnd::OnSystemMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    return CallWindowProcW(systemProc_, hwnd, msg, wp, lp);
+    // CallWindowProcW (every Windows has it) is taken from user32 at first
+    // use rather than imported, as NotifyWinEvent is: the import list holds
+    // only what has been checked against Windows XP SP3.
+    using CallWindowProcFn = LRESULT(WINAPI*)(WNDPROC, HWND, UINT, WPARAM, LPARAM);
+    static const auto callWindowProc = reinterpret_cast<CallWindowProcFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "CallWindowProcW")));
+    return callWindowProc(systemProc_, hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK Wnd::RouteSystemMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -266,13 +272,20 @@ void ColorButton::SetColors(COLORREF fore, COLORREF back) {
 }
 
 void ColorButton::SetChosen(bool chosen) {
+    if (chosen_ == chosen) return;
     chosen_ = chosen;
-    if (choice_) SetAccessibleChecked(hwnd, chosen);
+    if (choice_) NotifyStateChanged(hwnd);
 }
 
 LRESULT ColorButton::OnSystemMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_GETOBJECT && choice_) {
-        if (const LRESULT answer = AnswerChoiceObject(hwnd, wp, lp)) return answer;
+        // Asked through the handle at each question: an object a screen
+        // reader keeps may outlive the button.
+        const CheckedState chosen = [](HWND button) {
+            const auto* self = dynamic_cast<const ColorButton*>(FromHandle(button));
+            return self && self->chosen_;
+        };
+        if (const LRESULT answer = AnswerChoiceObject(hwnd, wp, lp, chosen)) return answer;
     }
     return Wnd::OnSystemMessage(msg, wp, lp);
 }
