@@ -1,8 +1,9 @@
 // What the Win32 window tells assistive technology, read in-process through
 // Active Accessibility as a screen reader reads it (AccessibleObjectFromWindow,
 // then get_accName and get_accState): the choice buttons by their captions
-// with their chosen state, kept in step with the clicks; the panels and
-// labels by their captions, also after the load step changes them.
+// with their chosen state, kept in step with the clicks; the check boxes as
+// their row's choice; the panels and labels by their captions, also after
+// the load step changes them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -92,6 +93,10 @@ TEST_F(Win32Accessibility, ChoiceButtonsGiveTheirCaptionAndChosenState) {
     Click(u"Check2", 0);
     EXPECT_FALSE(Accessible(H(u"SSCommand2", 1)).Checked());
     EXPECT_TRUE(Accessible(H(u"SSCommand2", 0)).Checked());
+
+    // The check boxes are named as their row's choice.
+    EXPECT_EQ(Accessible(H(u"Check2", 1)).Name(), u"軽減税率取扱　する");
+    EXPECT_EQ(Accessible(H(u"Check1", 0)).Name(), u"通常税率を１０％に　しない");
 
     // The exit and execute buttons are plain buttons named by their captions.
     EXPECT_EQ(Accessible(H(u"SSCommand5")).Name(), u"終了");

@@ -89,7 +89,11 @@ void Win32Window::MakeControl(const ControlSpec& row, HWND container, int comman
     args.rect = RECT{left, top, left + TwipsToPixels(row.width, dpi_),
                      top + TwipsToPixels(row.height, dpi_)};
     args.id = commandId;
-    args.text = row.caption;
+    // Active Accessibility reads a control's window text as its name; a
+    // check box shows no caption, so its text is the name the table gives.
+    args.text = row.kind == ControlKind::CheckBox && !row.accessibleName.empty()
+                    ? row.accessibleName
+                    : row.caption;
     args.tabStop = row.tabIndex >= 0;
 
     Entry entry;
