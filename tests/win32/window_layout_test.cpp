@@ -75,7 +75,9 @@ TEST(Win32WindowLayout, EveryControlSitsInItsContainerAtItsTwipsAt96And144Dpi) {
             EXPECT_TRUE(SameRect(got, want)) << got.left << "," << got.top << "," << got.right
                                              << "," << got.bottom << " != " << want.left << ","
                                              << want.top << "," << want.right << "," << want.bottom;
-            EXPECT_EQ(w->Text(), row.caption);
+            // A check box, which shows no caption, carries its accessible name.
+            EXPECT_EQ(w->Text(),
+                      row.kind == ControlKind::CheckBox ? row.accessibleName : row.caption);
             EXPECT_EQ(w->IsEnabled(), row.enabled);
             EXPECT_EQ(ClassOf(w->hwnd), row.kind == ControlKind::Label   ? L"RivoLabel"
                                         : row.kind == ControlKind::Panel ? L"RivoPanel"
