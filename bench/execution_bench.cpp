@@ -61,19 +61,22 @@ int RunExecution(benchmark::State* timer, bool settle, std::vector<std::u16strin
     ResetConfigGlobals();
     ResetTaxGlobals();
     test::HeadlessView view;
-    TimingShell shell;
+    test::ScriptedShell shell;
     frm_RIVO form(view, shell);
     int status = -1;
     try {
         form.RunLoad();
         form.RunClick({u"SSCommand2", 1});
         form.RunClick({u"SSCommand3", 1});
-        shell.SetTimer(timer, settle);
+        TimeFromTheYes(shell, timer, settle);
         form.RunClick({u"SSCommand4", kNoIndex});
     } catch (const ProcessExit& e) {
         status = e.status;
     }
-    if (messages) *messages = shell.messages;
+    if (messages) {
+        messages->clear();
+        for (const ShownMessage& box : shell.messages) messages->push_back(box.text);
+    }
     return status;
 }
 

@@ -1,17 +1,16 @@
-// The shell port for driving frm_RIVO without a screen in the benchmarks
-// (the view is the tests' HeadlessView): it answers every message box at
-// once (Yes to the confirmation), lets the benchmark's timer run from the Yes answer
-// to the next message (the completion notice, shown right after the commit)
-// and throws ProcessExit instead of ending the process.
+// Driving frm_RIVO without a screen in the benchmarks: the view is the
+// tests' HeadlessView, the shell their ScriptedShell (every message box
+// answered at once, Yes to the confirmation; the end of the process thrown
+// as ProcessExit), with the benchmark's timer hooked onto its boxes.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <string>
-#include <vector>
+#include <memory>
 
-#include "platform/shell.h"
+#include "app/shell.h"
+#include "support/scripted_shell.h"
 
 namespace rivo::bench {
 
@@ -25,51 +24,28 @@ inline void SettleBeforeTiming() {
     usleep(10000);
 }
 
-class TimingShell : public Shell {
-  public:
-    // While `timer` is set, the Yes answer resumes it (after settling, when
-    // `settle` is set) and the next message box pauses it.
-    void SetTimer(benchmark::State* timer, bool settle) {
-        timer_ = timer;
-        settle_ = settle;
-    }
-
-    MsgAnswer MsgBox(const std::u16string& text, MsgButtons buttons, MsgIcon,
-                     const std::u16string&) override {
-        messages.push_back(text);
-        if (buttons == MsgButtons::YesNo) {
-            if (timer_) {
-                if (settle_) SettleBeforeTiming();
-                timer_->ResumeTiming();
+// Lets `timer` run from the Yes answer to the confirmation (after settling,
+// when `settle` is set) to the next message box (the completion notice,
+// shown right after the commit) or the end of the process, whichever comes
+// first, so that it is always paused after.
+inline void TimeFromTheYes(test::ScriptedShell& shell, benchmark::State* timer, bool settle) {
+    auto timing = std::make_shared<bool>(false);
+    shell.onMessage = [timer, settle, timing](const ShownMessage& box, MsgAnswer answer) {
+        if (box.buttons == MsgButtons::YesNo && answer == MsgAnswer::Yes) {
+            if (timer) {
+                if (settle) SettleBeforeTiming();
+                timer->ResumeTiming();
             }
-            timing_ = true;
-            return MsgAnswer::Yes;
+            *timing = true;
+        } else if (*timing) {
+            if (timer) timer->PauseTiming();
+            *timing = false;
         }
-        if (timing_) {
-            if (timer_) timer_->PauseTiming();
-            timing_ = false;
-        }
-        return MsgAnswer::OK;
-    }
-    void DoEvents() override {}
-    bool PrevInstance() override { return false; }
-    void UnloadWindow() override {}
-    [[noreturn]] void EndProcess(int status) override {
-        // A handler that ends without a second message leaves the timer
-        // running; it is stopped here, so that it is always paused after.
-        if (timing_) {
-            if (timer_) timer_->PauseTiming();
-            timing_ = false;
-        }
-        throw ProcessExit{status};
-    }
-
-    std::vector<std::u16string> messages;
-
-  private:
-    benchmark::State* timer_ = nullptr;
-    bool settle_ = false;
-    bool timing_ = false;
-};
+    };
+    shell.onEnd = [timer, timing](int) {
+        if (*timing && timer) timer->PauseTiming();
+        *timing = false;
+    };
+}
 
 }  // namespace rivo::bench

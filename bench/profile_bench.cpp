@@ -24,37 +24,28 @@
 #include <vector>
 
 #include "app/frm_rivo.h"
+#include "app/shell.h"
 #include "bench_drive.h"
 #include "demo_store.h"
-#include "platform/shell.h"
 #include "process_runs.h"
 #include "ratio_reporter.h"
 #include "support/headless_view.h"
+#include "support/scripted_shell.h"
 
 namespace rivo::bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A shell that answers every message box and ends the process for real.
-class StartupShell : public Shell {
-  public:
-    MsgAnswer MsgBox(const std::u16string&, MsgButtons buttons, MsgIcon,
-                     const std::u16string&) override {
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
-    }
-    void DoEvents() override {}
-    bool PrevInstance() override { return false; }
-    void UnloadWindow() override {}
-    [[noreturn]] void EndProcess(int status) override { _exit(status == 0 ? 10 : status); }
-};
-
 // The child: the load step on `drive`; status 0 when the window would show.
 int StartUp(const char* drive) {
     setenv("RIVO_DRIVE_C", drive, 1);
     setenv("SESSIONNAME", "Console", 1);
     test::HeadlessView view;
-    StartupShell shell;
+    // Every message box answered; an end of the process ends this child for
+    // real (status 10 for a normal end, which the load step never has).
+    test::ScriptedShell shell;
+    shell.onEnd = [](int status) { _exit(status == 0 ? 10 : status); };
     frm_RIVO form(view, shell);
     form.RunLoad();
     return 0;

@@ -54,6 +54,8 @@ std::vector<ControlSpec> BuildTable() {
         c.foreColor = kHighlightText;
         c.backColor = Rgb(0, 0, 255);
         c.font = FontSpec{u"ＭＳ ゴシック", 27.75, false, true, 128};
+        // The exit button covers its left end; the title sits clear of it.
+        c.centred = true;
         t.push_back(std::move(c));
     }
     {
@@ -195,6 +197,7 @@ std::vector<ControlSpec> BuildTable() {
                 c.backColor = kChoiceInitial;
                 c.font = kButtonFont;
                 c.tabIndex = tab;
+                c.choice = true;
                 t.push_back(std::move(c));
             }
             {
@@ -207,6 +210,10 @@ std::vector<ControlSpec> BuildTable() {
                 c.width = 195;
                 c.height = 360;
                 c.caption = u"Check1";
+                // The box shows no caption; it is read out as its row's
+                // choice.
+                c.accessibleName =
+                    std::u16string(r.caption) + u"　" + (index == 1 ? u"する" : u"しない");
                 c.backColor = kCyan;
                 c.value = 0;
                 c.tabIndex = static_cast<int16_t>(tab + 1);
@@ -225,6 +232,7 @@ std::vector<ControlSpec> BuildTable() {
             c.caption = u"※いずれかを選択する";
             c.foreColor = kWindowText;
             c.backColor = kWindowBack;
+            c.seeThrough = true;
             c.font = kHintFont;
             t.push_back(std::move(c));
         }
@@ -261,6 +269,7 @@ std::vector<ControlSpec> BuildTable() {
             u"行って下さい！";
         c.foreColor = Rgb(255, 0, 0);
         c.backColor = kWindowBack;
+        c.seeThrough = true;
         c.font = kHintFont;
         t.push_back(std::move(c));
     }

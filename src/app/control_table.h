@@ -1,6 +1,7 @@
 // The layout of the window as data: every control with its name, index,
 // kind, container, geometry, caption, colours, font, initial state, focus
-// order and drawing order. It is the single source of the layout: frm_RIVO
+// order, drawing order and how it is presented (centred, see-through, a
+// choice button, its accessible name). It is the single source of the layout: frm_RIVO
 // takes the controls' initial state from it and the window toolkit builds
 // its widgets from it.
 #pragma once
@@ -55,6 +56,21 @@ struct ControlSpec {
     // Drawing order among the controls of one container: a higher value is
     // drawn over a lower one.
     int16_t zOrder = 0;
+
+    // How the skins present the control; none of them looks at a name or
+    // an index for these.
+    // Labels: the caption centred on one line (the title strip), else read
+    // from the top left and wrapped.
+    bool centred = false;
+    // Labels: no fill of its own, its container (or what lies under it)
+    // shows through; its back colour is not painted.
+    bool seeThrough = false;
+    // Push buttons: a choice of a selector row, a toggle button for
+    // assistive technology whose checked state is ControlState::chosen.
+    bool choice = false;
+    // What assistive technology reads as the control's name; "" for its
+    // caption (which then follows the caption's changes).
+    std::u16string accessibleName;
 };
 
 // The whole table: the window first, then each container before the

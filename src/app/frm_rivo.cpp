@@ -35,11 +35,11 @@ frm_RIVO::frm_RIVO(View& view, Shell& shell) : view_(view), shell_(shell) {
     }
 }
 
-// --- Entry points of the toolkit ---------------------------------------------
+// --- Entry points (AppWindow's) and the fault path --------------------------
 
-void frm_RIVO::RunLoad() {
+void frm_RIVO::RunHandler(const std::function<void()>& handler) {
     try {
-        Form_Load();
+        handler();
     } catch (const RuntimeError& e) {
         ReportRuntimeError(e);
     } catch (const std::exception& e) {
@@ -49,11 +49,15 @@ void frm_RIVO::RunLoad() {
     }
 }
 
+void frm_RIVO::RunLoad() {
+    RunHandler([this] { Form_Load(); });
+}
+
 void frm_RIVO::RunClick(const ControlId& id) {
     if (unloaded_ || !windowEnabled_) return;
     auto it = controls_.find(id);
     if (it == controls_.end() || !it->second.enabled) return;
-    try {
+    RunHandler([this, &id, &it] {
         if (id.name == u"SSCommand5") {
             SSCommand5_Click();
         } else if (id.name == u"SSCommand4") {
@@ -69,13 +73,7 @@ void frm_RIVO::RunClick(const ControlId& id) {
             view_.SetValue(id, box.value);
             RaiseCheckClick(id);
         }
-    } catch (const RuntimeError& e) {
-        ReportRuntimeError(e);
-    } catch (const std::exception& e) {
-        // A failure of the system or the library (an I/O error while listing,
-        // memory) is reported like the system's own run-time errors.
-        ReportRuntimeError(AsRuntimeError(e));
-    }
+    });
 }
 
 bool frm_RIVO::RunUnload() {
@@ -83,18 +81,12 @@ bool frm_RIVO::RunUnload() {
     // A disabled window takes no close from the user; while the change is
     // written the connection must stay.
     if (!windowEnabled_) return false;
-    try {
+    RunHandler([this] {
         int16_t Cancel = 0;
         Form_Unload(Cancel);
         unloaded_ = Cancel == 0;
-        return unloaded_;
-    } catch (const RuntimeError& e) {
-        ReportRuntimeError(e);
-    } catch (const std::exception& e) {
-        // A failure of the system or the library (an I/O error while listing,
-        // memory) is reported like the system's own run-time errors.
-        ReportRuntimeError(AsRuntimeError(e));
-    }
+    });
+    return unloaded_;
 }
 
 void frm_RIVO::ReportRuntimeError(const RuntimeError& e) {
@@ -145,6 +137,13 @@ void frm_RIVO::SetWindowEnabled(bool enabled) {
     windowEnabled_ = enabled;
     Mutable(kWindow).enabled = enabled;
     view_.SetWindowEnabled(enabled);
+}
+
+void frm_RIVO::SetChosen(const ControlId& id, bool chosen) {
+    ControlState& button = Mutable(id);
+    if (button.chosen == chosen) return;
+    button.chosen = chosen;
+    view_.SetChosen(id, chosen);
 }
 
 void frm_RIVO::SetCheckValue(const ControlId& id, int16_t value) {
@@ -198,7 +197,10 @@ void frm_RIVO::Form_Load() {
                u"　　　対象区分の変更を忘れずに行って下さい！");
     SetBackColor({u"Label5", kNoIndex}, Rgb(0, 134, 189));
 
-    Get_DbInfo(shell_);
+    // The profile's complaints go to a message box of their own title.
+    Get_DbInfo([this](const std::u16string& text, const std::u16string& title) {
+        shell_.MsgBox(text, MsgButtons::OK, MsgIcon::None, title);
+    });
     // A failed open is not looked at here: the headquarters check then
     // fails on the closed connection and the first query reports the error.
     L_Start_CN(MainCn);

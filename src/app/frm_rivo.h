@@ -4,21 +4,22 @@
 // change of a control goes to the view; message boxes, the event loop and
 // the end of the process go to the shell.
 //
-// The toolkit calls the Run* entry points only: each runs one handler and
-// reports a run-time error that reaches it, so no RuntimeError ever leaves
-// this class into the toolkit's event loop.
+// AppWindow calls the Run* entry points only: each runs one handler under
+// the one fault path (RunHandler), so no exception but ProcessExit ever
+// leaves this class into a toolkit's event loop.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "app/control_table.h"
+#include "app/shell.h"
 #include "app/text_control.h"
 #include "app/view.h"
 #include "db/ado/types.h"
-#include "platform/shell.h"
 #include "util/boolean.h"
 #include "util/runtime_error.h"
 #include "util/value.h"
@@ -31,6 +32,8 @@ struct ControlState {
     std::optional<Color> backColor;
     bool enabled = true;
     int16_t value = 0;
+    // Choice buttons: this is its row's chosen choice.
+    bool chosen = false;
 };
 
 class frm_RIVO {
@@ -39,18 +42,22 @@ class frm_RIVO {
     frm_RIVO(const frm_RIVO&) = delete;
     frm_RIVO& operator=(const frm_RIVO&) = delete;
 
-    // --- Entry points of the toolkit ---------------------------------------
+    // --- Entry points (AppWindow's) -----------------------------------------
     // Loads the window (the whole start-up).
     void RunLoad();
     // A press of a button or a user click on a check box (the click has
     // toggled the box: the new value is recorded here before the handler
     // runs). Clicks on a disabled control, in a disabled window or after
-    // the unload are ignored, as the platform delivers none.
+    // the unload are ignored, as Windows delivers none.
     void RunClick(const ControlId& id);
     // The user closes the window through the window system: the unload
     // step. Returns false when the close is not taken: while the window is
     // disabled (the change is being written) it receives none.
     bool RunUnload();
+    // Runs one handler under the fault path: a run-time error that reaches
+    // it, or any failure of the system or the library (turned into a
+    // run-time error), is reported once (ReportRuntimeError).
+    void RunHandler(const std::function<void()>& handler);
     // Reports an error that reached a handler or the load step: the report
     // in a message box and on standard error, the unload, exit status 1.
     [[noreturn]] void ReportRuntimeError(const RuntimeError& e);
@@ -127,6 +134,7 @@ class frm_RIVO {
     void SetBackColor(const ControlId& id, const Color& color);
     void SetEnabled(const ControlId& id, bool enabled);
     void SetWindowEnabled(bool enabled);
+    void SetChosen(const ControlId& id, bool chosen);
     // Sets a check box's value; a change raises its click notification.
     void SetCheckValue(const ControlId& id, int16_t value);
     void RaiseCheckClick(const ControlId& id);

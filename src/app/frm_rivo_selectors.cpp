@@ -15,9 +15,11 @@ void frm_RIVO::SelectorClick(const char16_t* button, const char16_t* check, int1
     ClickLock = 9;
     for (int16_t i = 0; i <= 1; ++i) {
         SetBackColor({button, i}, kNotChosen);
+        SetChosen({button, i}, false);
         SetCheckValue({check, i}, 0);
     }
     SetBackColor({button, Index}, kChosen);
+    SetChosen({button, Index}, true);
     option = Index;
     SetCheckValue({check, Index}, 1);
     Check_Job();

@@ -1,6 +1,7 @@
 // The back colours of the selector rows' choice buttons. The chosen button of
-// a row is the one in kChosen, which is also how a window realization tells
-// assistive technology which choice is made.
+// a row is painted in kChosen; which one is chosen is kept apart, in the
+// button's state (ControlState::chosen), and that is what a skin tells
+// assistive technology.
 #pragma once
 
 #include "app/color.h"

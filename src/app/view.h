@@ -1,6 +1,6 @@
 // The view port: everything the window's logic does to what is on the
 // screen. frm_RIVO keeps the state of every control itself and forwards each
-// change here; the Qt realization implements it and tests record it.
+// change here; each skin implements it and tests record it.
 // Positions and sizes are in twips (1/1440 inch), single-precision.
 #pragma once
 
@@ -24,6 +24,9 @@ class View {
     // a click notification in the view; frm_RIVO raises its own.
     virtual void SetValue(const ControlId& id, int16_t value) = 0;
     virtual void SetEnabled(const ControlId& id, bool enabled) = 0;
+    // Whether a choice button is its row's chosen choice (assistive
+    // technology reads it as the button's checked state).
+    virtual void SetChosen(const ControlId& id, bool chosen) = 0;
     // Enables or disables the whole window (all input to it).
     virtual void SetWindowEnabled(bool enabled) = 0;
 

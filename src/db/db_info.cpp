@@ -11,7 +11,6 @@
 #include "db/ado/recordset.h"
 #include "db/connection_control.h"
 #include "db/db_kinds.h"
-#include "platform/shell.h"
 #include "util/runtime_error.h"
 #include "util/value_conversion.h"
 
@@ -38,7 +37,7 @@ const ServerKey kServerKeys[] = {
 
 }  // namespace
 
-void Get_DbInfo(Shell& shell) {
+void Get_DbInfo(const DbInfoComplaint& complain) {
     for (const ServerKey& k : kServerKeys) *k.global = Get_IniData(k.key);
 
     std::u16string ErrMsg;
@@ -46,7 +45,7 @@ void Get_DbInfo(Shell& shell) {
         if (k.global->empty()) ErrMsg += std::u16string(k.complaint) + u"\r\n";
     }
     if (!ErrMsg.empty()) {
-        shell.MsgBox(ErrMsg, MsgButtons::OK, MsgIcon::None, u"Common");
+        complain(ErrMsg, u"Common");
         return;
     }
 

@@ -107,5 +107,33 @@ TEST(ControlTable, UnknownControl) {
     EXPECT_EQ(FindControl({u"Check1", 2}), nullptr);
 }
 
+// How the skins present each control is written in the table: the title
+// strip centred, the hints and the foot note see-through, the four choices
+// of the two rows as choice buttons, the check boxes named as their choice.
+TEST(ControlTable, CarriesEveryPresentationFact) {
+    std::set<ControlId> centred, seeThrough, choices;
+    for (const ControlSpec& c : ControlTable()) {
+        if (c.centred) centred.insert(c.id);
+        if (c.seeThrough) seeThrough.insert(c.id);
+        if (c.choice) choices.insert(c.id);
+        if (c.seeThrough || c.centred) {
+            EXPECT_EQ(c.kind, ControlKind::Label);
+        }
+        if (c.choice) {
+            EXPECT_EQ(c.kind, ControlKind::PushButton);
+        }
+        if (c.kind == ControlKind::CheckBox) {
+            EXPECT_FALSE(c.accessibleName.empty());
+        }
+    }
+    EXPECT_EQ(centred, (std::set<ControlId>{{u"Label5", kNoIndex}}));
+    EXPECT_EQ(seeThrough, (std::set<ControlId>{{u"Label1", 0}, {u"Label1", 1}, {u"Label1", 2}}));
+    EXPECT_EQ(choices,
+              (std::set<ControlId>{
+                  {u"SSCommand2", 0}, {u"SSCommand2", 1}, {u"SSCommand3", 0}, {u"SSCommand3", 1}}));
+    EXPECT_EQ(Get(u"Check1", 0).accessibleName, u"通常税率を１０％に　しない");
+    EXPECT_EQ(Get(u"Check2", 1).accessibleName, u"軽減税率取扱　する");
+}
+
 }  // namespace
 }  // namespace rivo

@@ -10,7 +10,6 @@
 #include "db/db_info.h"
 #include "support/drive_c.h"
 #include "support/env.h"
-#include "support/fake_shell.h"
 #include "support/statement_trace.h"
 #include "support/store_fixture.h"
 #include "util/runtime_error.h"
@@ -25,7 +24,16 @@ class DbInfo : public ::testing::Test {
   protected:
     test::TempDriveC drive;
     test::StoreFixture store{drive};
-    test::FakeShell shell;
+    // The complaints Get_DbInfo gave, with their titles.
+    struct Complaint {
+        std::u16string text;
+        std::u16string title;
+    };
+    std::vector<Complaint> complaints;
+    const DbInfoComplaint complain = [this](const std::u16string& text,
+                                            const std::u16string& title) {
+        complaints.push_back({text, title});
+    };
 
     void SetUp() override {
         test::SetEnv("SESSIONNAME", nullptr);
@@ -58,8 +66,8 @@ class DbInfo : public ::testing::Test {
 TEST_F(DbInfo, ReadsServersFixesLoginAndTakesLocalStoreId) {
     WriteProfile("TAWIN/TRVA.ini");
     test::StatementTrace trace;
-    Get_DbInfo(shell);
-    EXPECT_TRUE(shell.messages.empty());
+    Get_DbInfo(complain);
+    EXPECT_TRUE(complaints.empty());
     for (auto* global : {&DbTori, &DbJsho, &DbKyak, &DbUria, &DbLocl, &DbHonb}) {
         EXPECT_EQ(*global, u"POS01");
     }
@@ -72,9 +80,9 @@ TEST_F(DbInfo, ReadsServersFixesLoginAndTakesLocalStoreId) {
 TEST_F(DbInfo, ProfileStoreIdIsKept) {
     WriteProfile("TAWIN/TRVA.ini");
     MiseID = 7;
-    Get_DbInfo(shell);
+    Get_DbInfo(complain);
     EXPECT_EQ(MiseID, 7);
-    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_TRUE(complaints.empty());
 }
 
 TEST_F(DbInfo, LocalStoreIdCases) {
@@ -100,9 +108,9 @@ TEST_F(DbInfo, LocalStoreIdCases) {
         store.SetLocalMiseId("3");
         store.Exec("MSLOCL", c.setup);
         MiseID = 0;
-        Get_DbInfo(shell);
+        Get_DbInfo(complain);
         EXPECT_EQ(MiseID, c.expected) << c.what;
-        EXPECT_TRUE(shell.messages.empty()) << c.what;
+        EXPECT_TRUE(complaints.empty()) << c.what;
         // The local database was released: the test can change it again.
         store.Exec("MSLOCL", "DROP TABLE IF EXISTS MlMsno; CREATE TABLE MlMsno (MiseID INTEGER);");
     }
@@ -112,7 +120,7 @@ TEST_F(DbInfo, StoreIdOutOfRangeRaisesOverflowAfterClosing) {
     WriteProfile("TAWIN/TRVA.ini");
     store.SetLocalMiseId("40000");
     try {
-        Get_DbInfo(shell);
+        Get_DbInfo(complain);
         ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), kErrOverflow);
@@ -123,8 +131,8 @@ TEST_F(DbInfo, StoreIdOutOfRangeRaisesOverflowAfterClosing) {
 
 TEST_F(DbInfo, UnreachableLocalDatabaseChangesNothing) {
     WriteProfile("TAWIN/TRVA.ini", {}, {}, "NOWHERE");
-    Get_DbInfo(shell);
-    EXPECT_TRUE(shell.messages.empty());
+    Get_DbInfo(complain);
+    EXPECT_TRUE(complaints.empty());
     EXPECT_EQ(MiseID, 0);
     EXPECT_EQ(DbLocl, u"NOWHERE");
     EXPECT_EQ(DbUser, u"MYML-YZY-TBGRWS");
@@ -150,14 +158,12 @@ TEST_F(DbInfo, ComplaintListsMissingKeysInTableOrder) {
         WriteProfile("TAWIN/TRVA.ini", c.missing, c.blank);
         ResetConfigGlobals();
         Install(u"\\TAWIN\\", u"TRVA.ini");
-        shell.messages.clear();
+        complaints.clear();
         test::StatementTrace trace;
-        Get_DbInfo(shell);
-        ASSERT_EQ(shell.messages.size(), 1u);
-        EXPECT_EQ(shell.messages[0].text, c.text);
-        EXPECT_EQ(shell.messages[0].title, u"Common");
-        EXPECT_EQ(shell.messages[0].buttons, MsgButtons::OK);
-        EXPECT_EQ(shell.messages[0].icon, MsgIcon::None);
+        Get_DbInfo(complain);
+        ASSERT_EQ(complaints.size(), 1u);
+        EXPECT_EQ(complaints[0].text, c.text);
+        EXPECT_EQ(complaints[0].title, u"Common");
         // No database was contacted and no login fixed.
         EXPECT_TRUE(trace.Lines().empty());
         EXPECT_EQ(DbUser, u"");
@@ -170,9 +176,9 @@ TEST_F(DbInfo, ComplaintAlwaysNamesTrvaIni) {
     Install(u"\\TBWin\\", u"TRVB.ini");
     WriteProfile("TBWin/TRVB.ini", {"MsKyak"});
     MiseID = 5;
-    Get_DbInfo(shell);
-    ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0].text, u"TRVA.ini Mskyakの設定が違います \r\n");
+    Get_DbInfo(complain);
+    ASSERT_EQ(complaints.size(), 1u);
+    EXPECT_EQ(complaints[0].text, u"TRVA.ini Mskyakの設定が違います \r\n");
     EXPECT_EQ(MiseID, 5);
     EXPECT_EQ(DbTori, u"POS01");
 }

@@ -4,8 +4,8 @@
 
 #include "app/frm_rivo.h"
 #include "support/drive_c.h"
-#include "support/fake_shell.h"
 #include "support/fake_view.h"
+#include "support/scripted_shell.h"
 #include "tax/tax_globals.h"
 
 namespace rivo::test {
@@ -41,7 +41,7 @@ class Selectors : public ::testing::Test {
     bool ExecuteEnabled() const { return form.State({u"SSCommand4", kNoIndex}).enabled; }
 
     TempDriveC drive;  // fresh program-wide values
-    FakeShell shell;
+    ScriptedShell shell;
     FakeView view;
     frm_RIVO form{view, shell};
     const RowControls reduced{u"SSCommand2", u"Check2", &TaxOption.ReducedRate};

@@ -202,6 +202,28 @@ TEST(VersionGate, ComparesTextsCodeUnitByCodeUnit) {
     }
 }
 
+// Servers missing from the installation profile are complained about in a
+// box of their own, titled "Common"; the start-up goes on and the store
+// query on the connection that could not open is the run-time error.
+TEST_F(Startup, MissingServersAreComplainedAboutInABoxOfTheirOwn) {
+    Install();
+    store.AddMise(12);
+    drive.WriteProfile("TAWIN/TRVA.ini", "[CORVEL]\r\nMsTori=" + store.Server() +
+                                             "\r\nMiseID=12\r\nVDATE=C:\\TRVAH\\VERSION.ini\r\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load(), kExitRuntimeError);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(shell.messages.size(), 2u);
+    EXPECT_EQ(shell.messages[0].text,
+              u"TRVA.ini Msjshoの設定が違います \r\nTRVA.ini Mskyakの設定が違います \r\n"
+              u"TRVA.ini Msuriaの設定が違います \r\nTRVA.ini Msloclの設定が違います \r\n"
+              u"TRVA.ini Mshonbの設定が違います \r\n");
+    EXPECT_EQ(shell.messages[0].title, u"Common");
+    EXPECT_EQ(shell.messages[0].buttons, MsgButtons::OK);
+    EXPECT_EQ(shell.messages[0].icon, MsgIcon::None);
+    EXPECT_EQ(shell.messages[1].text.rfind(u"実行時エラー '", 0), 0u) << Messages()[1];
+}
+
 TEST_F(Startup, TooOldHostIsRefusedAfterTheSettingsAreShown) {
     struct Case {
         const char* version;
@@ -221,7 +243,7 @@ TEST_F(Startup, TooOldHostIsRefusedAfterTheSettingsAreShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.version) + " " + c.date);
         Install(c.version, c.date);
-        FakeShell caseShell;
+        ScriptedShell caseShell;
         FakeView caseView;
         frm_RIVO window(caseView, caseShell);
         std::optional<int> status;
@@ -271,7 +293,7 @@ TEST_F(Startup, WindowIsCentredAndANegativePositionIsApplied) {
     FakeView small;
     small.screenWidth = 9600.0f;
     small.screenHeight = 7201.0f;
-    FakeShell smallShell;
+    ScriptedShell smallShell;
     frm_RIVO window(small, smallShell);
     window.RunLoad();
     EXPECT_FLOAT_EQ(small.left, -1200.0f);

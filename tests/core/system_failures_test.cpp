@@ -90,14 +90,16 @@ class SystemFailure : public WindowTest {
         ado::SetProviderFactory(
             [where, fail] { return std::make_unique<FailingProvider>(where, fail); });
     }
-    // The one report of the run: in the box, and the same on standard error.
-    std::u16string Report(const std::string& err) {
-        EXPECT_EQ(shell.messages.size(), 1u);
-        if (shell.messages.empty()) return u"";
-        EXPECT_EQ(WithoutCr(err), WithoutCr(platform::ErrorReportBytes(shell.messages[0].text)));
-        EXPECT_EQ(shell.messages[0].title, u"軽減税率使用区分変更");
+    // The one report of the run, the last box after `before` others: in the
+    // box, and the same on standard error.
+    std::u16string Report(const std::string& err, size_t before = 0) {
+        EXPECT_EQ(shell.messages.size(), before + 1);
+        if (shell.messages.size() != before + 1) return u"";
+        const ShownMessage& box = shell.messages[before];
+        EXPECT_EQ(WithoutCr(err), WithoutCr(platform::ErrorReportBytes(box.text)));
+        EXPECT_EQ(box.title, u"軽減税率使用区分変更");
         EXPECT_EQ(err.find("rivo:"), std::string::npos) << err;
-        return shell.messages[0].text;
+        return box.text;
     }
 };
 
@@ -137,9 +139,8 @@ TEST_P(FailureInsideTheChange, IsReportedAndChangesNothing) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Click({u"SSCommand4", kNoIndex}), kExitRuntimeError);
     const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(shell.messages.size(), 2u);  // the question, then the report
-    shell.messages.erase(shell.messages.begin());
-    EXPECT_EQ(Report(err), GetParam().report);
+    // The question, then the report.
+    EXPECT_EQ(Report(err, 1), GetParam().report);
     EXPECT_EQ(store.Query("MSTORI", "SELECT * FROM MTMISE"), before);
     EXPECT_EQ(form->MainCn, nullptr);
 }

@@ -21,31 +21,10 @@
 #include "app/frm_rivo.h"
 #include "faults/fault_vfs.h"
 #include "support/headless_view.h"
+#include "support/scripted_shell.h"
 #include "util/text.h"
 
 namespace {
-
-class AnsweringShell : public rivo::Shell {
-  public:
-    rivo::MsgAnswer MsgBox(const std::u16string& text, rivo::MsgButtons buttons, rivo::MsgIcon,
-                           const std::u16string&) override {
-        std::string oneLine = rivo::ToUtf8(text);
-        for (char& c : oneLine) {
-            if (c == '\r' || c == '\n') c = ' ';
-        }
-        std::fprintf(stderr, "MsgBox: %s\n", oneLine.c_str());
-        std::fflush(stderr);
-        return buttons == rivo::MsgButtons::YesNo ? rivo::MsgAnswer::Yes : rivo::MsgAnswer::OK;
-    }
-    void DoEvents() override {}
-    // Instances are kept apart by the tests, each on its own drive C.
-    bool PrevInstance() override { return false; }
-    void UnloadWindow() override {}
-    [[noreturn]] void EndProcess(int status) override {
-        std::fflush(nullptr);
-        _exit(status);
-    }
-};
 
 int16_t Choice(const std::string& options, size_t i) {
     return options.size() > i && options[i] == '0' ? 0 : 1;
@@ -59,7 +38,21 @@ int main() {
     const std::string options = env ? env : "11";
 
     rivo::test::HeadlessView view;
-    AnsweringShell shell;
+    // Every box is answered (Yes to the confirmation) and written to standard
+    // error on one line for the parent; the end of the process is real.
+    rivo::test::ScriptedShell shell;
+    shell.onMessage = [](const rivo::ShownMessage& box, rivo::MsgAnswer) {
+        std::string oneLine = rivo::ToUtf8(box.text);
+        for (char& c : oneLine) {
+            if (c == '\r' || c == '\n') c = ' ';
+        }
+        std::fprintf(stderr, "MsgBox: %s\n", oneLine.c_str());
+        std::fflush(stderr);
+    };
+    shell.onEnd = [](int status) {
+        std::fflush(nullptr);
+        _exit(status);
+    };
     rivo::frm_RIVO form(view, shell);
     form.RunLoad();
     form.RunClick({u"SSCommand2", Choice(options, 0)});

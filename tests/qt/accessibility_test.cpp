@@ -1,7 +1,8 @@
 // What the window tells assistive technology, read through Qt's
 // accessibility interface (what the AT-SPI bridge hands to screen readers):
 // every panel and label is named by its caption, also after the load step
-// changes it, and the choice buttons by theirs with their chosen state.
+// changes it, the choice buttons by theirs with their chosen state, and the
+// check boxes by the names the control table gives them.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -9,7 +10,7 @@
 #include <QPushButton>
 
 #include "app/control_table.h"
-#include "app/selector_colors.h"
+#include "support/recorded_input.h"
 #include "ui/qt/qt_style.h"
 #include "ui/qt/qt_window.h"
 
@@ -55,13 +56,13 @@ TEST(QtAccessibility, ChoiceButtonsGiveTheirCaptionAndChosenState) {
         EXPECT_TRUE(a->state().checkable);
         EXPECT_FALSE(a->state().checked);
     }
-    // The row's choice as the selector paints it: one chosen, one not.
-    window.SetBackColor(no, kNotChosen);
-    window.SetBackColor(yes, kChosen);
+    // The row's choice as the selector records it: one chosen, one not.
+    window.SetChosen(no, false);
+    window.SetChosen(yes, true);
     EXPECT_TRUE(Accessible(window, yes)->state().checked);
     EXPECT_FALSE(Accessible(window, no)->state().checked);
-    window.SetBackColor(yes, kNotChosen);
-    window.SetBackColor(no, kChosen);
+    window.SetChosen(yes, false);
+    window.SetChosen(no, true);
     EXPECT_FALSE(Accessible(window, yes)->state().checked);
     EXPECT_TRUE(Accessible(window, no)->state().checked);
 
@@ -74,17 +75,28 @@ TEST(QtAccessibility, ChoiceButtonsGiveTheirCaptionAndChosenState) {
     }
 }
 
+TEST(QtAccessibility, CheckBoxesAreNamedAsTheirRowsChoice) {
+    QtWindow window;
+    for (const ControlSpec& row : ControlTable()) {
+        if (row.kind != ControlKind::CheckBox) continue;
+        ASSERT_FALSE(row.accessibleName.empty());
+        EXPECT_EQ(Accessible(window, row.id)->text(QAccessible::Name),
+                  ToQString(row.accessibleName));
+    }
+    EXPECT_EQ(Accessible(window, {u"Check2", 1})->text(QAccessible::Name),
+              QStringLiteral("軽減税率取扱　する"));
+}
+
 // Pressing a choice button through its accessible action is a user click.
 TEST(QtAccessibility, ChoiceButtonsPressThroughTheirAction) {
     QtWindow window;
-    std::vector<ControlId> clicked;
-    window.SetHandlers({[&clicked](const ControlId& id) { clicked.push_back(id); }, {}});
+    test::RecordedInput input;
+    window.SetInput(&input);
     QAccessibleActionInterface* action = Accessible(window, {u"SSCommand3", 0})->actionInterface();
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
     action->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_EQ(clicked.size(), 1U);
-    EXPECT_EQ(clicked.front(), (ControlId{u"SSCommand3", 0}));
+    EXPECT_EQ(input.clicks, (std::vector<ControlId>{{u"SSCommand3", 0}}));
 }
 
 }  // namespace

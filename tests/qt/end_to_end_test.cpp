@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "demo_store.h"
-#include "platform/shell.h"
 #include "platform/single_instance.h"
 #include "qt/child_process.h"
 #include "store_schema.h"

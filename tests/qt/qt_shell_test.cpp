@@ -1,6 +1,6 @@
-// The Qt shell: message boxes answered in advance are recorded and not
-// shown; a shown box is modal, titled as asked, with Japanese button
+// The Qt shell: a shown box is modal, titled as asked, with Japanese button
 // captions, and Yes/No boxes carry the question icon with Yes as default.
+// (Answers given in advance: the core tests' AnsweredShell.)
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -35,22 +35,6 @@ class QtShellTest : public ::testing::Test {
         });
     }
 };
-
-TEST_F(QtShellTest, AnswersGivenInAdvanceAreTakenInOrderAndRecorded) {
-    QtShell shell(nullptr);
-    QtShell::SetNextAnswer(MsgAnswer::No);
-    QtShell::SetNextAnswer(MsgAnswer::OK);
-    EXPECT_EQ(shell.MsgBox(u"変更開始しますか？", MsgButtons::YesNo, MsgIcon::Question,
-                           u"軽減税率使用区分変更"),
-              MsgAnswer::No);
-    EXPECT_EQ(shell.MsgBox(u"終了しました", MsgButtons::OK, MsgIcon::None, u"軽減税率使用区分変更"),
-              MsgAnswer::OK);
-    ASSERT_EQ(QtShell::Messages().size(), 2U);
-    EXPECT_EQ(QtShell::Messages()[0].text, u"変更開始しますか？");
-    EXPECT_EQ(QtShell::Messages()[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(QtShell::Messages()[0].icon, MsgIcon::Question);
-    EXPECT_EQ(QtShell::Messages()[1].title, u"軽減税率使用区分変更");
-}
 
 TEST_F(QtShellTest, ConfirmationIsAModalYesNoQuestionInJapaneseWithYesAsDefault) {
     QtWindow window;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QScreen>
 
+#include "support/recorded_input.h"
+#include "ui/qt/qt_choice_button.h"
 #include "ui/qt/qt_panel.h"
 #include "ui/qt/qt_view.h"
 #include "ui/qt/qt_window.h"
@@ -39,15 +41,15 @@ TEST(QtView, PositionsAndSizesAreInTwipsAndNegativeOnesStay) {
 
 TEST(QtView, SettingsReachTheWidgetsWithoutRaisingClicks) {
     QtWindow window;
-    int clicks = 0;
-    window.SetHandlers({[&clicks](const ControlId&) { ++clicks; }, [] { return true; }});
+    test::RecordedInput input;
+    window.SetInput(&input);
     QtView view(window);
 
     view.SetValue({u"Check2", 1}, 1);
     EXPECT_TRUE(static_cast<QCheckBox*>(window.Control({u"Check2", 1}))->isChecked());
     view.SetValue({u"Check2", 1}, 0);
     EXPECT_FALSE(static_cast<QCheckBox*>(window.Control({u"Check2", 1}))->isChecked());
-    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(input.clicks.empty());
 
     view.SetCaption({u"SSPanel8", kNoIndex}, u"10%");
     EXPECT_EQ(static_cast<QtPanel*>(window.Control({u"SSPanel8", kNoIndex}))->Caption(),
@@ -60,6 +62,10 @@ TEST(QtView, SettingsReachTheWidgetsWithoutRaisingClicks) {
 
     view.SetBackColor({u"SSCommand3", 0}, Rgb(156, 207, 255));
     EXPECT_EQ(window.BackColor({u"SSCommand3", 0}), QColor(156, 207, 255));
+    view.SetChosen({u"SSCommand3", 0}, true);
+    EXPECT_TRUE(static_cast<QtChoiceButton*>(window.Control({u"SSCommand3", 0}))->Chosen());
+    view.SetChosen({u"SSCommand3", 0}, false);
+    EXPECT_FALSE(static_cast<QtChoiceButton*>(window.Control({u"SSCommand3", 0}))->Chosen());
 
     view.SetEnabled({u"SSCommand4", kNoIndex}, true);
     EXPECT_TRUE(window.Control({u"SSCommand4", kNoIndex})->isEnabled());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/control_table.h"
+#include "support/recorded_input.h"
 #include "ui/qt/qt_panel.h"
 #include "ui/qt/qt_style.h"
 #include "ui/qt/qt_window.h"
@@ -269,13 +270,13 @@ TEST(QtWindowLayout, CheckBoxesAreDrawnInTheirRectangleAsWindowsDrawsThem) {
 // does not fill it).
 TEST(QtWindowLayout, CheckBoxesTakeClicksInTheirWholeRectangle) {
     QtWindow window;
-    int clicks = 0;
-    window.SetHandlers({[&clicks](const ControlId&) { ++clicks; }, {}});
+    test::RecordedInput input;
+    window.SetInput(&input);
     window.show();
     auto* box = qobject_cast<QCheckBox*>(window.Control({u"Check2", 1}));
     ASSERT_NE(box, nullptr);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 1));
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(input.clicks, (std::vector<ControlId>{{u"Check2", 1}}));
     EXPECT_TRUE(box->isChecked());
 }
 

@@ -23,6 +23,11 @@ void FakeView::SetEnabled(const ControlId& id, bool on) {
     enabled[id] = on;
 }
 
+void FakeView::SetChosen(const ControlId& id, bool on) {
+    calls.push_back({ViewCall::Op::Chosen, id, u"", {}, on ? 1 : 0, 0.0f});
+    chosen[id] = on;
+}
+
 void FakeView::SetWindowEnabled(bool on) {
     calls.push_back({ViewCall::Op::WindowEnabled, {}, u"", {}, on ? 1 : 0, 0.0f});
     windowEnabled = on;

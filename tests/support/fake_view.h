@@ -12,12 +12,12 @@
 namespace rivo::test {
 
 struct ViewCall {
-    enum class Op { Caption, BackColor, Value, Enabled, WindowEnabled, Left, Top };
+    enum class Op { Caption, BackColor, Value, Enabled, Chosen, WindowEnabled, Left, Top };
     Op op;
     ControlId id;
     std::u16string text;
     Color color;
-    int value = 0;       // check box value, enabled (1/0)
+    int value = 0;       // check box value, enabled or chosen (1/0)
     float twips = 0.0f;  // window position
 };
 
@@ -27,6 +27,7 @@ class FakeView : public View {
     void SetBackColor(const ControlId& id, const Color& color) override;
     void SetValue(const ControlId& id, int16_t value) override;
     void SetEnabled(const ControlId& id, bool enabled) override;
+    void SetChosen(const ControlId& id, bool chosen) override;
     void SetWindowEnabled(bool enabled) override;
 
     float WindowLeft() override { return left; }
@@ -46,6 +47,7 @@ class FakeView : public View {
     std::map<ControlId, Color> backColors;
     std::map<ControlId, int> values;
     std::map<ControlId, bool> enabled;
+    std::map<ControlId, bool> chosen;
     bool windowEnabled = true;
 
     float left = 0.0f;

@@ -17,6 +17,7 @@ class HeadlessView : public View {
     void SetBackColor(const ControlId&, const Color&) override {}
     void SetValue(const ControlId&, int16_t) override {}
     void SetEnabled(const ControlId&, bool) override {}
+    void SetChosen(const ControlId&, bool) override {}
     void SetWindowEnabled(bool) override {}
     float WindowLeft() override { return left_; }
     float WindowTop() override { return top_; }

@@ -13,8 +13,8 @@
 
 #include "app/frm_rivo.h"
 #include "support/drive_c.h"
-#include "support/fake_shell.h"
 #include "support/fake_view.h"
+#include "support/scripted_shell.h"
 #include "support/store_fixture.h"
 
 namespace rivo::test {
@@ -46,7 +46,7 @@ class WindowTest : public ::testing::Test {
 
     TempDriveC drive;
     StoreFixture store{drive};
-    FakeShell shell;
+    ScriptedShell shell;
     FakeView view;
     std::unique_ptr<frm_RIVO> form;
 

@@ -1,8 +1,8 @@
-// The Win32 shell: answers given in advance are taken in order and every
-// box is recorded; a real MessageBoxW comes up with the message's title,
+// The Win32 shell: a real MessageBoxW comes up with the message's title,
 // text, buttons and icon, in the system's Japanese, and is answered here
-// from a WH_CBT hook as a user would answer it (once the box is up). The run-time error report
-// on standard error is code page 932 with one CR LF per line.
+// from a WH_CBT hook as a user would answer it (once the box is up). The
+// run-time error report on standard error is code page 932 with one CR LF
+// per line. (Answers given in advance: the core tests' AnsweredShell.)
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -98,22 +98,6 @@ class Win32ShellTest : public ::testing::Test {
         return false;
     }
 };
-
-TEST_F(Win32ShellTest, AnswersGivenInAdvanceAreTakenInOrderAndRecorded) {
-    Win32Shell shell(nullptr);
-    Win32Shell::SetNextAnswer(MsgAnswer::No);
-    Win32Shell::SetNextAnswer(MsgAnswer::OK);
-    EXPECT_EQ(shell.MsgBox(u"変更開始しますか？", MsgButtons::YesNo, MsgIcon::Question,
-                           u"軽減税率使用区分変更"),
-              MsgAnswer::No);
-    EXPECT_EQ(shell.MsgBox(u"終了しました", MsgButtons::OK, MsgIcon::None, u"軽減税率使用区分変更"),
-              MsgAnswer::OK);
-    ASSERT_EQ(Win32Shell::Messages().size(), 2U);
-    EXPECT_EQ(Win32Shell::Messages()[0].text, u"変更開始しますか？");
-    EXPECT_EQ(Win32Shell::Messages()[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(Win32Shell::Messages()[0].icon, MsgIcon::Question);
-    EXPECT_EQ(Win32Shell::Messages()[1].title, u"軽減税率使用区分変更");
-}
 
 TEST_F(Win32ShellTest, EachMessageGetsItsButtonsAndIcon) {
     EXPECT_EQ(Win32Shell::BoxStyle(MsgButtons::YesNo, MsgIcon::Question) &

@@ -1,77 +1,130 @@
-// Clicks on the real Win32 controls (BM_CLICK, as a user's click arrives)
-// reach frm_RIVO's handlers: the selector buttons and check boxes move
-// TaxOption, repaint the buttons and tick the boxes, the execute button
-// becomes usable once both rows are chosen and runs the change with its
-// message boxes answered in advance; the exit button and closing the window
-// unload it. The window runs loaded on a demo store on drive C. The shell
-// is the real one except that the end of the process is reported to the
-// test instead of ending it.
+// The user's scenarios (support/window_cases) on the real Win32 window:
+// clicks (BM_CLICK, as a user's click arrives), Tab, Return, Space and
+// Escape posted to the focused control and taken through the window's own
+// message pump, closing through WM_CLOSE, what the controls paint. The
+// window runs loaded on a demo store on drive C; only the shell is the
+// scripted one, in front of Win32Shell.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 
-#include "app/frm_rivo.h"
-#include "support/drive_c.h"
-#include "support/sqlite_file.h"
-#include "tax/tax_globals.h"
-#include "ui/win32/win32_shell.h"
-#include "ui/win32/win32_view.h"
-#include "ui/win32/win32_window.h"
-#include "win32/win32_store.h"
+#include "support/window_cases.h"
+#include "win32/loaded_window.h"
 
 namespace rivo::win32 {
 namespace {
 
-const COLORREF kInitial = RGB(192, 255, 192);
-const COLORREF kCleared = RGB(206, 255, 206);
-const COLORREF kSelected = RGB(156, 207, 255);
+Color FromColorRef(COLORREF c) {
+    return Rgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
-class EndReportingShell : public Win32Shell {
+class Win32Probe : public rivo::test::WindowProbe {
   public:
-    using Win32Shell::Win32Shell;
-    [[noreturn]] void EndProcess(int status) override { throw ProcessExit{status}; }
-};
+    explicit Win32Probe(Win32Window& window) : window_(window) {}
 
-class Win32WindowClicks : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Win32Shell::ClearNextAnswers();
-        Win32Shell::ClearMessages();
-        test::InstallDemoStore(drive_);
-        window_.SetHandlers({
-            [this](const ControlId& id) { form_.RunClick(id); },
-            [this] { return form_.RunUnload(); },
-        });
-        form_.RunLoad();
-        window_.Show();
-    }
-    void TearDown() override { Win32Shell::ClearNextAnswers(); }
-
-    HWND H(const char16_t* name, int16_t index = kNoIndex) {
-        HWND h = window_.ControlHandle({name, index});
-        EXPECT_NE(h, nullptr);
-        return h;
-    }
-    void Click(const char16_t* name, int16_t index = kNoIndex) {
-        SendMessageW(H(name, index), BM_CLICK, 0, 0);
+    void Click(const ControlId& id) override {
+        SendMessageW(window_.ControlHandle(id), BM_CLICK, 0, 0);
         PumpWaitingMessages(&window_);
     }
-    bool Ticked(const char16_t* name, int16_t index) {
-        return SendMessageW(H(name, index), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    void Tab() override { Key(VK_TAB); }
+    void Return() override { Key(VK_RETURN); }
+    // Keypad Enter is Return with the extended-key flag.
+    void KeypadEnter() override { Key(VK_RETURN, 1 << 24); }
+    void Space() override {
+        HWND focus = GetFocus();
+        PostMessageW(focus, WM_KEYDOWN, VK_SPACE, 1);
+        PostMessageW(focus, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001));
+        PumpWaitingMessages(&window_);
     }
-    // The colour painted just inside the button's bevel (clear of the focus
-    // rectangle, four pixels in).
-    COLORREF Painted(const char16_t* name, int16_t index) {
-        HWND h = H(name, index);
+    void Escape() override { Key(VK_ESCAPE); }
+    bool Close() override {
+        SendMessageW(window_.hwnd, WM_CLOSE, 0, 0);
+        return !IsWindow(window_.hwnd);
+    }
+
+    std::optional<ControlId> Focused() override { return window_.IdOf(GetFocus()); }
+    bool FocusFrameShown(const ControlId& id) override {
+        // The frame's top edge lies in the blank above the box: read from
+        // the screen, any pixel there that is not the box's back colour.
+        HWND h = window_.ControlHandle(id);
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const COLORREF back = window_.ShownBackColor(id).value_or(0);
+        RECT r;
+        GetClientRect(h, &r);
+        HDC dc = GetDC(h);
+        int other = 0;
+        for (LONG x = 0; x < r.right; ++x) other += GetPixel(dc, x, 0) != back ? 1 : 0;
+        ReleaseDC(h, dc);
+        return other > 0;
+    }
+    Color Painted(const ControlId& id) override {
+        // Clear of the focus rectangle, four pixels in.
+        HWND h = window_.ControlHandle(id);
         RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         RECT r;
         GetClientRect(h, &r);
         HDC dc = GetDC(h);
         const COLORREF c = GetPixel(dc, 3, r.bottom - 4);
         ReleaseDC(h, dc);
-        return c;
+        return FromColorRef(c);
     }
+    Color BackColor(const ControlId& id) override {
+        return FromColorRef(window_.ShownBackColor(id).value_or(0));
+    }
+    std::u16string Caption(const ControlId& id) override { return window_.Control(id)->Text(); }
+    bool Ticked(const ControlId& id) override {
+        return SendMessageW(window_.ControlHandle(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    bool Enabled(const ControlId& id) override {
+        return IsWindowEnabled(window_.ControlHandle(id)) != FALSE;
+    }
+    bool WindowVisible() override {
+        return IsWindow(window_.hwnd) && IsWindowVisible(window_.hwnd);
+    }
+    bool WindowEnabled() override { return IsWindowEnabled(window_.hwnd) != FALSE; }
+    bool Centred() override {
+        RECT frame;
+        GetWindowRect(window_.hwnd, &frame);
+        const double left = (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2.0;
+        const double top = (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2.0;
+        return std::abs(frame.left - left) <= 1.0 && std::abs(frame.top - top) <= 1.0;
+    }
+
+  private:
+    void Key(WPARAM key, LPARAM flags = 0) {
+        HWND focus = GetFocus();
+        PostMessageW(focus ? focus : window_.hwnd, WM_KEYDOWN, key, 1 | flags);
+        PumpWaitingMessages(&window_);
+    }
+
+    Win32Window& window_;
+};
+
+class Win32WindowTest : public test::LoadedWindow {
+  protected:
+    Win32Probe probe_{window_};
+};
+
+class Win32WindowCases : public Win32WindowTest,
+                         public ::testing::TestWithParam<rivo::test::WindowCase> {};
+
+TEST_P(Win32WindowCases, Run) {
+    rivo::test::WindowUnderTest under{probe_, shell_, app_, drive_};
+    GetParam().run(under);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, Win32WindowCases,
+                         ::testing::ValuesIn(rivo::test::WindowCases()),
+                         [](const ::testing::TestParamInfo<rivo::test::WindowCase>& info) {
+                             return info.param.name;
+                         });
+
+// What Win32 paints beyond the scenarios: the disabled execute button's
+// grey caption and the foot note on its backdrop.
+class Win32WindowPaint : public Win32WindowTest, public ::testing::Test {
+  protected:
     // How many pixels inside the control's bevel have `color` (copied at
     // once into a bitmap of our own: pixel by pixel from the screen is slow).
     int PixelsOf(HWND h, COLORREF color) {
@@ -109,168 +162,26 @@ class Win32WindowClicks : public ::testing::Test {
         ReleaseDC(h, screen);
         return count;
     }
-    std::string StoreRow() {
-        return rivo::test::QuerySqliteFile(
-            drive_.Path("MSSQL/POS01/MSTORI.db"),
-            "SELECT TaxRFlg || ',' || TaxRituR || ',' || TaxRitu || ',' ||"
-            " IFNULL(DenTeseOkDate, 'NULL') || ',' || SaisyuKosinDate || ',' || SaisyuKosinFlg"
-            " FROM MTMISE WHERE MiseID = 12");
-    }
-
-    rivo::test::TempDriveC drive_;
-    Win32Window window_{96};
-    Win32View view_{window_};
-    EndReportingShell shell_{&window_};
-    frm_RIVO form_{view_, shell_};
 };
 
-TEST_F(Win32WindowClicks, LoadedWindowShowsTheStoreAndNoChoice) {
-    EXPECT_EQ(window_.Control({u"SSPanel7", kNoIndex})->Text(), u"通常");
-    EXPECT_EQ(window_.Control({u"SSPanel8", kNoIndex})->Text(), u"8%");
-    EXPECT_EQ(window_.Control({u"SSPanel9", kNoIndex})->Text(), u"8%");
-    EXPECT_EQ(window_.Control({u"Label1", 2})->Text(),
-              u"注意）軽減税率の対象商品は、「店販登録」で軽減税率\r\n"
-              u"　　　対象区分の変更を忘れずに行って下さい！");
-    EXPECT_EQ(window_.ShownBackColor({u"Label5", kNoIndex}), RGB(0, 134, 189));
-    for (int16_t k : {0, 1}) {
-        EXPECT_EQ(Painted(u"SSCommand2", k), kInitial);
-        EXPECT_EQ(Painted(u"SSCommand3", k), kInitial);
-        EXPECT_FALSE(Ticked(u"Check1", k));
-        EXPECT_FALSE(Ticked(u"Check2", k));
-    }
-    EXPECT_FALSE(IsWindowEnabled(H(u"SSCommand4")));
-    EXPECT_EQ(GetFocus(), H(u"SSCommand5"));
+TEST_F(Win32WindowPaint, DisabledCaptionIsGreyAndTheFootNoteSitsOnTheBackdrop) {
+    HWND execute = window_.ControlHandle({u"SSCommand4", kNoIndex});
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+    EXPECT_GT(PixelsOf(execute, grey), 0);
+    EXPECT_EQ(PixelsOf(execute, text), 0);
+    probe_.Click({u"SSCommand2", 1});
+    probe_.Click({u"SSCommand3", 0});
+    EXPECT_EQ(PixelsOf(execute, grey), 0);
+    EXPECT_GT(PixelsOf(execute, text), 0);
+
     // The foot note is painted on the light-cyan backdrop.
-    HWND note = H(u"Label1", 2);
+    HWND note = window_.ControlHandle({u"Label1", 2});
     RECT r;
     GetClientRect(note, &r);
     HDC dc = GetDC(note);
     EXPECT_EQ(GetPixel(dc, r.right - 2, r.bottom - 2), RGB(192, 255, 255));
     ReleaseDC(note, dc);
-    EXPECT_TRUE(Win32Shell::Messages().empty());
-
-    // Centred on the screen by the load step.
-    RECT frame;
-    GetWindowRect(window_.hwnd, &frame);
-    EXPECT_NEAR(frame.left, (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2.0,
-                1.0);
-    EXPECT_NEAR(frame.top, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2.0, 1.0);
-}
-
-TEST_F(Win32WindowClicks, ButtonsRecordTheChoiceAndBothRowsEnableExecute) {
-    Click(u"SSCommand2", 1);
-    EXPECT_EQ(TaxOption.ReducedRate, 1);
-    EXPECT_EQ(Painted(u"SSCommand2", 1), kSelected);
-    EXPECT_EQ(Painted(u"SSCommand2", 0), kCleared);
-    EXPECT_TRUE(Ticked(u"Check2", 1));
-    EXPECT_FALSE(Ticked(u"Check2", 0));
-    EXPECT_EQ(Painted(u"SSCommand3", 0), kInitial);
-    EXPECT_FALSE(IsWindowEnabled(H(u"SSCommand4")));
-
-    // The disabled execute button's caption is drawn grey, in the button
-    // text colour once it is usable.
-    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
-    const COLORREF text = GetSysColor(COLOR_BTNTEXT);
-    EXPECT_GT(PixelsOf(H(u"SSCommand4"), grey), 0);
-    EXPECT_EQ(PixelsOf(H(u"SSCommand4"), text), 0);
-
-    Click(u"SSCommand3", 0);
-    EXPECT_EQ(TaxOption.StandardRate10, 0);
-    EXPECT_EQ(Painted(u"SSCommand3", 0), kSelected);
-    EXPECT_EQ(Painted(u"SSCommand3", 1), kCleared);
-    EXPECT_TRUE(Ticked(u"Check1", 0));
-    EXPECT_TRUE(IsWindowEnabled(H(u"SSCommand4")));
-    EXPECT_EQ(PixelsOf(H(u"SSCommand4"), grey), 0);
-    EXPECT_GT(PixelsOf(H(u"SSCommand4"), text), 0);
-
-    // Changing a row's mind moves the tick and the colour with it.
-    Click(u"SSCommand2", 0);
-    EXPECT_EQ(TaxOption.ReducedRate, 0);
-    EXPECT_EQ(Painted(u"SSCommand2", 0), kSelected);
-    EXPECT_EQ(Painted(u"SSCommand2", 1), kCleared);
-    EXPECT_TRUE(Ticked(u"Check2", 0));
-    EXPECT_FALSE(Ticked(u"Check2", 1));
-}
-
-TEST_F(Win32WindowClicks, CheckBoxesActLikeTheirButtonsAndNeverUntickARow) {
-    Click(u"Check1", 1);
-    EXPECT_EQ(TaxOption.StandardRate10, 1);
-    EXPECT_TRUE(Ticked(u"Check1", 1));
-    EXPECT_FALSE(Ticked(u"Check1", 0));
-    EXPECT_EQ(Painted(u"SSCommand3", 1), kSelected);
-
-    // The ticked box clicked again stays ticked and nothing changes.
-    Click(u"Check1", 1);
-    EXPECT_EQ(TaxOption.StandardRate10, 1);
-    EXPECT_TRUE(Ticked(u"Check1", 1));
-    EXPECT_FALSE(Ticked(u"Check1", 0));
-    EXPECT_FALSE(IsWindowEnabled(H(u"SSCommand4")));
-
-    Click(u"Check2", 0);
-    EXPECT_EQ(TaxOption.ReducedRate, 0);
-    EXPECT_TRUE(IsWindowEnabled(H(u"SSCommand4")));
-    for (const char16_t* box : {u"Check1", u"Check2"}) {
-        for (int16_t k : {0, 1}) EXPECT_EQ(Ticked(box, k), form_.State({box, k}).value == 1);
-    }
-}
-
-TEST_F(Win32WindowClicks, DisabledExecuteTakesNoClick) {
-    Click(u"SSCommand4");
-    EXPECT_TRUE(Win32Shell::Messages().empty());
-    EXPECT_FALSE(window_.EndedWith());
-}
-
-TEST_F(Win32WindowClicks, ExecuteAnsweredNoChangesNothing) {
-    const std::string before = StoreRow();
-    Click(u"SSCommand2", 1);
-    Click(u"SSCommand3", 1);
-    Win32Shell::SetNextAnswer(MsgAnswer::No);
-    Click(u"SSCommand4");
-    ASSERT_EQ(Win32Shell::Messages().size(), 1U);
-    EXPECT_EQ(Win32Shell::Messages()[0].text, u"変更開始しますか？");
-    EXPECT_EQ(Win32Shell::Messages()[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(Win32Shell::Messages()[0].icon, MsgIcon::Question);
-    EXPECT_EQ(Win32Shell::Messages()[0].title, u"軽減税率使用区分変更");
-    EXPECT_TRUE(IsWindowVisible(window_.hwnd));
-    EXPECT_TRUE(IsWindowEnabled(window_.hwnd));
-    EXPECT_FALSE(window_.EndedWith());
-    EXPECT_EQ(StoreRow(), before);
-}
-
-TEST_F(Win32WindowClicks, ExecuteAnsweredYesWritesTheStoreRowAndEndsNormally) {
-    Click(u"SSCommand2", 1);
-    Click(u"SSCommand3", 1);
-    Win32Shell::SetNextAnswer(MsgAnswer::Yes);
-    Win32Shell::SetNextAnswer(MsgAnswer::OK);
-    Click(u"SSCommand4");
-    ASSERT_EQ(Win32Shell::Messages().size(), 2U);
-    EXPECT_EQ(Win32Shell::Messages()[1].text, u"終了しました");
-    EXPECT_EQ(window_.EndedWith(), std::optional<int>(kExitNormal));
-    EXPECT_FALSE(IsWindowVisible(window_.hwnd));
-    EXPECT_EQ(StoreRow(), "1,8,10,2019/10/01,2019/10/01,2");
-}
-
-TEST_F(Win32WindowClicks, ExitButtonUnloadsAndEndsNormally) {
-    Click(u"SSCommand5");
-    EXPECT_EQ(window_.EndedWith(), std::optional<int>(kExitNormal));
-    EXPECT_TRUE(form_.Unloaded());
-    EXPECT_FALSE(IsWindowVisible(window_.hwnd));
-}
-
-TEST_F(Win32WindowClicks, ClosingTheWindowRunsTheUnloadStep) {
-    SendMessageW(window_.hwnd, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(form_.Unloaded());
-    EXPECT_TRUE(window_.Unloaded());
-    EXPECT_FALSE(IsWindow(window_.hwnd));
-    EXPECT_FALSE(window_.EndedWith());
-}
-
-TEST_F(Win32WindowClicks, ClosingIsRefusedWhileTheWindowIsDisabled) {
-    view_.SetWindowEnabled(false);
-    SendMessageW(window_.hwnd, WM_CLOSE, 0, 0);
-    EXPECT_FALSE(form_.Unloaded());
-    EXPECT_TRUE(IsWindow(window_.hwnd));
-    view_.SetWindowEnabled(true);
 }
 
 }  // namespace

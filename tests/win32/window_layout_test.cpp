@@ -75,7 +75,9 @@ TEST(Win32WindowLayout, EveryControlSitsInItsContainerAtItsTwipsAt96And144Dpi) {
             EXPECT_TRUE(SameRect(got, want)) << got.left << "," << got.top << "," << got.right
                                              << "," << got.bottom << " != " << want.left << ","
                                              << want.top << "," << want.right << "," << want.bottom;
-            EXPECT_EQ(w->Text(), row.caption);
+            // A check box, which shows no caption, carries its accessible name.
+            EXPECT_EQ(w->Text(),
+                      row.kind == ControlKind::CheckBox ? row.accessibleName : row.caption);
             EXPECT_EQ(w->IsEnabled(), row.enabled);
             EXPECT_EQ(ClassOf(w->hwnd), row.kind == ControlKind::Label   ? L"RivoLabel"
                                         : row.kind == ControlKind::Panel ? L"RivoPanel"
@@ -103,7 +105,7 @@ TEST(Win32WindowLayout, ColoursAreTheTablesAndSeeThroughLabelsShowWhatIsUnderThe
     for (const ControlSpec& row : ControlTable()) {
         if (row.kind == ControlKind::Window || !row.backColor) continue;
         SCOPED_TRACE(Name(row.id));
-        if (IsSeeThrough(row, *row.backColor)) continue;
+        if (row.seeThrough) continue;
         EXPECT_EQ(window.ShownBackColor(row.id), ToColorRef(*row.backColor));
     }
     // The foot note lies on the light-cyan backdrop, not on the window's

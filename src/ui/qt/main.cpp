@@ -4,12 +4,13 @@
 // or closing the window; 3 when start-up refuses; 1 after a reported
 // run-time error.
 #include <QApplication>
-#include <cstdio>
 #include <exception>
 
-#include "platform/shell.h"
+#include "app/shell.h"
+#include "platform/error_output.h"
 #include "platform/single_instance.h"
 #include "ui/qt/qt_app.h"
+#include "util/runtime_error.h"
 
 int main(int argc, char** argv) {
     // A second instance ends here, at once and silently, before the window
@@ -22,9 +23,10 @@ int main(int argc, char** argv) {
     try {
         return rivo::qt::RunProgram(app);
     } catch (const std::exception& e) {
-        // The window reports the system's own run-time errors itself; this is
-        // the last stop for anything else (out of memory, say).
-        std::fprintf(stderr, "rivo: %s\n", e.what());
+        // The window reports every failure of its handlers itself; this is
+        // the last stop for one before the window exists (out of memory
+        // while it is built, say), reported in the same form.
+        rivo::platform::WriteErrorReport(rivo::RuntimeErrorReport(rivo::AsRuntimeError(e)));
         return rivo::kExitRuntimeError;
     }
 }

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "app/frm_rivo.h"
+#include "app/app_window.h"
 #include "ui/qt/qt_shell.h"
 #include "ui/qt/qt_style.h"
 #include "ui/qt/qt_view.h"
@@ -30,21 +30,16 @@ int RunProgram(QApplication& app, const std::function<void(QtWindow&)>& shown) {
     QtWindow window;
     QtView view(window);
     QtShell shell(&window);
-    frm_RIVO form(view, shell);
-    window.SetHandlers({
-        [&form](const ControlId& id) { form.RunClick(id); },
-        [&form] { return form.RunUnload(); },
-    });
-
-    // The load step places the window (centred on the screen); showing it
-    // keeps that place, a negative one included.
-    form.RunLoad();
-    window.show();
-    if (shown) {
-        QTimer::singleShot(0, &window, [&window, &shown] { shown(window); });
-    }
-    app.exec();
-    return kExitNormal;
+    AppWindow program(view, shell);
+    window.SetInput(&program);
+    return program.Run(
+        [&window, &shown] {
+            window.show();
+            if (shown) {
+                QTimer::singleShot(0, &window, [&window, &shown] { shown(window); });
+            }
+        },
+        [&app] { app.exec(); });
 }
 
 }  // namespace rivo::qt

@@ -2,6 +2,7 @@
 #include "ui/qt/qt_check_box.h"
 
 #include <QPainter>
+#include <QPen>
 
 namespace rivo::qt {
 
@@ -47,16 +48,28 @@ void QtCheckBox::paintEvent(QPaintEvent*) {
     p.drawLine(r - 1, t + 1, r - 1, b - 1);
     p.fillRect(QRect(l + 2, t + 2, kBoxSize - 4, kBoxSize - 4),
                isDown() ? QColor(212, 208, 200) : QColor(255, 255, 255));
-    if (!isChecked()) return;
-    p.setPen(QColor(0, 0, 0));
-    const int x0 = l + 3;
-    const int y0 = t + 3;
-    for (int row = 0; row < 7; ++row) {
-        p.drawLine(x0 + kTick[row][0], y0 + row, x0 + kTick[row][1], y0 + row);
-        if (kTickRight[row][0] >= 0) {
-            p.drawLine(x0 + kTickRight[row][0], y0 + row, x0 + kTickRight[row][1], y0 + row);
+    if (isChecked()) {
+        p.setPen(QColor(0, 0, 0));
+        const int x0 = l + 3;
+        const int y0 = t + 3;
+        for (int row = 0; row < 7; ++row) {
+            p.drawLine(x0 + kTick[row][0], y0 + row, x0 + kTick[row][1], y0 + row);
+            if (kTickRight[row][0] >= 0) {
+                p.drawLine(x0 + kTickRight[row][0], y0 + row, x0 + kTickRight[row][1], y0 + row);
+            }
         }
     }
+    if (hasFocus()) {
+        // The caption that would carry the focus frame is not seen: the frame
+        // goes around the whole control, the box and the blank above and
+        // below it.
+        p.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
+        p.drawRect(FocusRect());
+    }
+}
+
+QRect QtCheckBox::FocusRect() const {
+    return rect().adjusted(0, 0, -1, -1);
 }
 
 bool QtCheckBox::hitButton(const QPoint& pos) const {

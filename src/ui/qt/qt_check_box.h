@@ -3,7 +3,8 @@
 // centred from top to bottom, white inside, with a black tick when ticked.
 // The caption is kept (it names the box to assistive technology) but the
 // rectangle is only as wide as the box, so it is not seen; a click anywhere
-// in the rectangle toggles the box.
+// in the rectangle toggles the box. With the focus, a dotted frame is drawn
+// around the control.
 #pragma once
 
 #include <QCheckBox>
@@ -18,6 +19,9 @@ class QtCheckBox : public QCheckBox {
 
     // The box's rectangle inside the control.
     QRect BoxRect() const;
+    // The dotted frame drawn while the box has the focus: the control's
+    // whole rectangle (13 x 24 pixels on the window), edge pixels included.
+    QRect FocusRect() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,10 +4,7 @@
 // Message boxes can be answered in advance and are recorded (AnsweredShell).
 #pragma once
 
-#include <deque>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "app/answered_shell.h"
 

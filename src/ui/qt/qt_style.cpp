@@ -22,11 +22,6 @@ QString ToQString(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::u16string FromQString(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                          static_cast<size_t>(text.size()));
-}
-
 QString CaptionText(const std::u16string& caption) {
     QString text = ToQString(caption);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -19,7 +19,6 @@ int TwipsToPixels(double twips);
 double PixelsToTwips(int pixels);
 
 QString ToQString(const std::u16string& text);
-std::u16string FromQString(const QString& text);
 // A caption as Qt shows it: the CR LF between two lines becomes one line break.
 QString CaptionText(const std::u16string& caption);
 

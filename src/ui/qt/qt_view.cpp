@@ -37,6 +37,10 @@ void QtView::SetEnabled(const ControlId& id, bool enabled) {
     window_.SetEnabled(id, enabled);
 }
 
+void QtView::SetChosen(const ControlId& id, bool chosen) {
+    window_.SetChosen(id, chosen);
+}
+
 void QtView::SetWindowEnabled(bool enabled) {
     window_.setEnabled(enabled);
 }

@@ -16,6 +16,7 @@ class QtView : public View {
     void SetBackColor(const ControlId& id, const Color& color) override;
     void SetValue(const ControlId& id, int16_t value) override;
     void SetEnabled(const ControlId& id, bool enabled) override;
+    void SetChosen(const ControlId& id, bool chosen) override;
     void SetWindowEnabled(bool enabled) override;
 
     float WindowLeft() override;

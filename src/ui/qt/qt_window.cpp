@@ -5,23 +5,18 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "app/selector_colors.h"
-#include "platform/shell.h"
 #include "ui/qt/qt_check_box.h"
 #include "ui/qt/qt_choice_button.h"
 #include "ui/qt/qt_frame_extents.h"
 #include "ui/qt/qt_panel.h"
 #include "ui/qt/qt_style.h"
-#include "util/runtime_error.h"
-#include "util/text.h"
 
 namespace rivo::qt {
 
@@ -98,7 +93,6 @@ void QtWindow::Build() {
         auto parent = containers.find(row.container);
         QWidget* container = parent == containers.end() ? this : parent->second;
         QWidget* w = MakeControl(row, container);
-        controls_[row.id] = w;
         if (row.kind == ControlKind::Panel) containers[row.id.name] = w;
     }
     ApplyDrawingOrder();
@@ -113,22 +107,17 @@ QWidget* QtWindow::MakeControl(const ControlSpec& row, QWidget* container) {
             auto* label = new QLabel(container);
             label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true);
-            // The title strip centres its text, clear of the exit button that
-            // covers its left end; other labels read from the top left.
-            label->setAlignment(id.name == u"Label5" ? Qt::AlignCenter
-                                                     : Qt::AlignLeft | Qt::AlignTop);
+            label->setAlignment(row.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
             label->setText(CaptionText(row.caption));
             w = label;
             break;
         }
         case ControlKind::PushButton: {
-            // The buttons of a control array are the selector rows' choices.
-            auto* button = id.index != kNoIndex
-                               ? new QtChoiceButton(CaptionText(row.caption), container)
-                               : new QPushButton(CaptionText(row.caption), container);
+            auto* button = row.choice ? new QtChoiceButton(CaptionText(row.caption), container)
+                                      : new QPushButton(CaptionText(row.caption), container);
             button->setAutoDefault(false);
-            connect(button, &QAbstractButton::clicked, this,
-                    [this, id] { Dispatch([this, id] { handlers_.click(id); }); });
+            connect(button, &QAbstractButton::clicked, this, [this, id] { Clicked(id); });
+            button->installEventFilter(this);
             w = button;
             break;
         }
@@ -137,8 +126,8 @@ QWidget* QtWindow::MakeControl(const ControlSpec& row, QWidget* container) {
             box->setChecked(row.value != 0);
             // clicked() comes from the user only (after the box toggled);
             // setChecked() from the program raises nothing here.
-            connect(box, &QAbstractButton::clicked, this,
-                    [this, id] { Dispatch([this, id] { handlers_.click(id); }); });
+            connect(box, &QAbstractButton::clicked, this, [this, id] { Clicked(id); });
+            box->installEventFilter(this);
             w = box;
             break;
         }
@@ -159,6 +148,7 @@ QWidget* QtWindow::MakeControl(const ControlSpec& row, QWidget* container) {
                    TwipsToPixels(row.height));
     if (row.font) w->setFont(ToQFont(*row.font));
     if (row.foreColor) SetFore(w, ToQColor(*row.foreColor));
+    if (!row.accessibleName.empty()) w->setAccessibleName(ToQString(row.accessibleName));
     if (row.tabIndex < 0) w->setFocusPolicy(Qt::NoFocus);
     w->setEnabled(row.enabled);
     if (row.backColor) {
@@ -225,11 +215,8 @@ void QtWindow::SetBackColor(const ControlId& id, const Color& color) {
         panel->SetColors(fore, back);
     } else if (qobject_cast<QPushButton*>(w)) {
         w->setStyleSheet(ButtonStyleSheet(fore, back));
-        if (auto* choice = qobject_cast<QtChoiceButton*>(w)) choice->SetChosen(color == kChosen);
-    } else if (qobject_cast<QLabel*>(w) && color.isSystem &&
-               color.system == SystemColor::WindowBackground) {
-        // A label on the window background lets its container show through,
-        // so the hints and the foot note sit on the panel and the backdrop.
+    } else if (row && row->seeThrough) {
+        // The hints and the foot note sit on the panel and the backdrop.
         w->setAutoFillBackground(false);
     } else {
         PaintBack(w, back);
@@ -248,6 +235,10 @@ void QtWindow::SetValue(const ControlId& id, int16_t value) {
 
 void QtWindow::SetEnabled(const ControlId& id, bool enabled) {
     if (QWidget* w = Control(id)) w->setEnabled(enabled);
+}
+
+void QtWindow::SetChosen(const ControlId& id, bool chosen) {
+    if (auto* choice = qobject_cast<QtChoiceButton*>(Control(id))) choice->SetChosen(chosen);
 }
 
 QRect QtWindow::OuterGeometry() {
@@ -272,21 +263,7 @@ void QtWindow::MarkUnloaded() {
 }
 
 void QtWindow::closeEvent(QCloseEvent* event) {
-    if (unloaded_) {
-        event->accept();
-        return;
-    }
-    // While the change is being written the window is disabled: closing it
-    // then would close the connection in the middle of the transaction.
-    if (!isEnabled()) {
-        event->ignore();
-        return;
-    }
-    bool unload = true;
-    Dispatch([this, &unload] {
-        if (handlers_.close) unload = handlers_.close();
-    });
-    if (!unload) {
+    if (!unloaded_ && input_ && !input_->Close()) {
         event->ignore();
         return;
     }
@@ -294,24 +271,22 @@ void QtWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void QtWindow::Dispatch(const std::function<void()>& handler) {
-    // Nothing may cross Qt's event loop: the window's logic reports its own
-    // run-time errors, so anything arriving here is a fault of the program.
-    try {
-        handler();
-    } catch (const ProcessExit& exit) {
-        endedWith_ = exit.status;
-        MarkUnloaded();
-    } catch (const RuntimeError& e) {
-        std::fprintf(stderr, "rivo: unhandled run-time error %ld: %s\n",
-                     static_cast<long>(e.Number()), ToUtf8(e.Description()).c_str());
-        std::fflush(nullptr);
-        std::_Exit(kExitRuntimeError);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "rivo: internal error: %s\n", e.what());
-        std::fflush(nullptr);
-        std::_Exit(kExitRuntimeError);
+bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers others = key->modifiers() & ~Qt::KeypadModifier;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!enter || others != Qt::NoModifier || !button || !button->isEnabled()) {
+        return QWidget::eventFilter(watched, event);
     }
+    // What Space does: a button is pressed, a check box toggles and clicks.
+    button->click();
+    return true;
+}
+
+void QtWindow::Clicked(const ControlId& id) {
+    if (input_) input_->Click(id);
 }
 
 }  // namespace rivo::qt

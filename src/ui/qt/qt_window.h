@@ -1,19 +1,20 @@
 // The window frm_RIVO on the screen: a fixed-size Qt widget whose controls
 // are built from the control table (geometry, captions, colours, fonts,
-// initial state, focus order and drawing order all come from there). User
-// clicks and closing the window through the window system are passed to the
-// handlers given; changes made by the program never raise a click.
+// initial state, focus order, drawing order and presentation all come from
+// there). User clicks, Return or Space on a focused button or check box and
+// closing the window through the window system go to the WindowInput given;
+// changes made by the program never raise a click.
 #pragma once
 
 #include <QColor>
 #include <QMargins>
 #include <QRect>
 #include <QWidget>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "app/app_window.h"
 #include "app/control_table.h"
 
 class QCloseEvent;
@@ -24,18 +25,10 @@ class QtWindow : public QWidget {
     Q_OBJECT
 
   public:
-    struct Handlers {
-        // A user click on a push button or check box (a check box has already
-        // toggled its own value).
-        std::function<void(const ControlId&)> click;
-        // The window is being closed through the window system: runs the
-        // unload step; false refuses the close.
-        std::function<bool()> close;
-    };
-
     explicit QtWindow(QWidget* parent = nullptr);
 
-    void SetHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+    // Where the user's clicks and closes go (the program's AppWindow).
+    void SetInput(WindowInput* input) { input_ = input; }
 
     // The widget realizing a control; nullptr when there is none.
     QWidget* Control(const ControlId& id) const;
@@ -46,6 +39,7 @@ class QtWindow : public QWidget {
     void SetBackColor(const ControlId& id, const Color& color);
     void SetValue(const ControlId& id, int16_t value);
     void SetEnabled(const ControlId& id, bool enabled);
+    void SetChosen(const ControlId& id, bool chosen);
     // The back colour last given to a control (from the table or the program).
     std::optional<QColor> BackColor(const ControlId& id) const;
 
@@ -61,27 +55,25 @@ class QtWindow : public QWidget {
     void MarkUnloaded();
     bool Unloaded() const { return unloaded_; }
 
-    // Set when a handler ended the process through a shell that does not
-    // really end it (tests): the exit status it carried.
-    std::optional<int> EndedWith() const { return endedWith_; }
-
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Return and keypad Enter on a focused button or check box press it, as
+    // Space does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Build();
     QWidget* MakeControl(const ControlSpec& row, QWidget* container);
     void ApplyTabOrder();
     void ApplyDrawingOrder();
-    void Dispatch(const std::function<void()>& handler);
+    void Clicked(const ControlId& id);
 
-    Handlers handlers_;
+    WindowInput* input_ = nullptr;
     std::map<ControlId, QWidget*> controls_;
     std::map<ControlId, QColor> backColors_;
     bool unloaded_ = false;
     // The window manager's frame, asked for once before the first show.
     std::optional<QMargins> frameBeforeShow_;
-    std::optional<int> endedWith_;
 };
 
 }  // namespace rivo::qt

@@ -6,13 +6,12 @@
 #include <windows.h>
 
 #include <exception>
-#include <string>
 
+#include "app/shell.h"
 #include "platform/error_output.h"
-#include "platform/shell.h"
 #include "platform/single_instance.h"
 #include "ui/win32/win32_app.h"
-#include "util/text.h"
+#include "util/runtime_error.h"
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*show*/) {
@@ -24,9 +23,10 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
     try {
         return rivo::win32::RunProgram();
     } catch (const std::exception& e) {
-        // The window reports the system's own run-time errors itself; this is
-        // the last stop for anything else (out of memory, say).
-        rivo::platform::WriteErrorReport(u"rivo: " + rivo::FromUtf8(e.what()));
+        // The window reports every failure of its handlers itself; this is
+        // the last stop for one before the window exists (out of memory
+        // while it is built, say), reported in the same form.
+        rivo::platform::WriteErrorReport(rivo::RuntimeErrorReport(rivo::AsRuntimeError(e)));
         return rivo::kExitRuntimeError;
     }
 }

@@ -5,7 +5,7 @@
 
 #include <commctrl.h>
 
-#include "app/frm_rivo.h"
+#include "app/app_window.h"
 #include "ui/win32/win32_shell.h"
 #include "ui/win32/win32_view.h"
 #include "ui/win32/win32_window.h"
@@ -21,25 +21,18 @@ int RunProgram() {
     Win32Window window;
     Win32View view(window);
     Win32Shell shell(&window);
-    frm_RIVO form(view, shell);
-    window.SetHandlers({
-        [&form](const ControlId& id) { form.RunClick(id); },
-        [&form] { return form.RunUnload(); },
-    });
+    AppWindow program(view, shell);
+    window.SetInput(&program);
     window.SetQuitOnDestroy(true);
-
-    // The load step places the window (centred on the screen); showing it
-    // keeps that place, a negative one included.
-    form.RunLoad();
-    window.Show();
-
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (window.PreTranslate(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return kExitNormal;
+    return program.Run([&window] { window.Show(); },
+                       [&window] {
+                           MSG msg;
+                           while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                               if (window.PreTranslate(msg)) continue;
+                               TranslateMessage(&msg);
+                               DispatchMessageW(&msg);
+                           }
+                       });
 }
 
 }  // namespace rivo::win32

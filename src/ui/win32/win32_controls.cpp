@@ -4,13 +4,14 @@
 
 #include <vector>
 
+#include "platform/wide.h"
+#include "ui/win32/win32_accessible.h"
+
 namespace rivo::win32 {
 
 namespace {
 
-std::wstring WideText(const std::u16string& text) {
-    return std::wstring(text.begin(), text.end());
-}
+using platform::Wide;
 
 void Fill(HDC dc, const RECT& rect, COLORREF color) {
     HBRUSH brush = CreateSolidBrush(color);
@@ -32,18 +33,21 @@ std::wstring WindowText(HWND hwnd) {
 
 Wnd::~Wnd() {
     if (hwnd && IsWindow(hwnd)) {
+        // The class's own procedure sees the control's end.
+        if (systemProc_) {
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
+        }
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         DestroyWindow(hwnd);
     }
 }
 
 void Wnd::SetText(const std::u16string& text) {
-    SetWindowTextW(hwnd, WideText(text).c_str());
+    SetWindowTextW(hwnd, Wide(text).c_str());
 }
 
 std::u16string Wnd::Text() const {
-    const std::wstring text = WindowText(hwnd);
-    return std::u16string(text.begin(), text.end());
+    return platform::FromWide(WindowText(hwnd));
 }
 
 void Wnd::SetFont(HFONT font) {
@@ -70,6 +74,39 @@ LRESULT Wnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+void Wnd::SetColors(COLORREF /*fore*/, COLORREF /*back*/) {}
+
+Wnd* Wnd::FromHandle(HWND handle) {
+    return handle ? reinterpret_cast<Wnd*>(GetWindowLongPtrW(handle, GWLP_USERDATA)) : nullptr;
+}
+
+bool Wnd::RouteToControl(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    HWND control = nullptr;
+    switch (msg) {
+        case WM_COMMAND:
+            control = reinterpret_cast<HWND>(lp);
+            break;
+        case WM_DRAWITEM:
+            control = reinterpret_cast<const DRAWITEMSTRUCT*>(lp)->hwndItem;
+            break;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            control = reinterpret_cast<HWND>(lp);
+            break;
+        default:
+            return false;
+    }
+    Wnd* target = FromHandle(control);
+    return target && target->OnParentMessage(msg, wp, lp, result);
+}
+
+bool Wnd::OnParentMessage(UINT msg, WPARAM wp, LPARAM /*lp*/, LRESULT& result) {
+    if (msg != WM_COMMAND || HIWORD(wp) != BN_CLICKED || !onClick) return false;
+    onClick();
+    result = 0;
+    return true;
+}
+
 void Wnd::RegisterOwnClass(const wchar_t* className) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
@@ -92,7 +129,7 @@ void Wnd::RegisterOwnClass(const wchar_t* className) {
 void Wnd::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, const ControlArgs& args) {
     RegisterOwnClass(className);
     const RECT& r = args.rect;
-    CreateWindowExW(exStyle, className, WideText(args.text).c_str(), style, r.left, r.top,
+    CreateWindowExW(exStyle, className, Wide(args.text).c_str(), style, r.left, r.top,
                     r.right - r.left, r.bottom - r.top, args.parent,
                     args.parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)) : nullptr,
                     GetModuleHandleW(nullptr), this);
@@ -101,10 +138,31 @@ void Wnd::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, const 
 void Wnd::CreateSystem(const wchar_t* className, DWORD style, const ControlArgs& args) {
     const RECT& r = args.rect;
     hwnd = CreateWindowExW(
-        0, className, WideText(args.text).c_str(),
+        0, className, Wide(args.text).c_str(),
         style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (args.tabStop ? WS_TABSTOP : 0), r.left,
         r.top, r.right - r.left, r.bottom - r.top, args.parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)), GetModuleHandleW(nullptr), nullptr);
+    // The system's classes leave the user data to the program: it names
+    // the wrapper, so that a parent finds it (FromHandle).
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    systemProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RouteSystemMessage)));
+}
+
+LRESULT Wnd::OnSystemMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    // CallWindowProcW (every Windows has it) is taken from user32 at first
+    // use rather than imported, as NotifyWinEvent is: the import list holds
+    // only what has been checked against Windows XP SP3.
+    using CallWindowProcFn = LRESULT(WINAPI*)(WNDPROC, HWND, UINT, WPARAM, LPARAM);
+    static const auto callWindowProc = reinterpret_cast<CallWindowProcFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "CallWindowProcW")));
+    return callWindowProc(systemProc_, hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK Wnd::RouteSystemMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Wnd* self = FromHandle(hwnd);
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    return self->OnSystemMessage(msg, wp, lp);
 }
 
 LRESULT CALLBACK Wnd::RouteMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -185,8 +243,11 @@ LRESULT Panel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND:
         case WM_DRAWITEM:
         case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-            return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
+        case WM_CTLCOLORBTN: {
+            LRESULT result = 0;
+            if (RouteToControl(msg, wp, lp, result)) return result;
+            return PaintedWnd::OnMessage(msg, wp, lp);
+        }
         default:
             return PaintedWnd::OnMessage(msg, wp, lp);
     }
@@ -208,6 +269,32 @@ void ColorButton::SetColors(COLORREF fore, COLORREF back) {
     fore_ = fore;
     back_ = back;
     InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void ColorButton::SetChosen(bool chosen) {
+    if (chosen_ == chosen) return;
+    chosen_ = chosen;
+    if (choice_) NotifyStateChanged(hwnd);
+}
+
+LRESULT ColorButton::OnSystemMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_GETOBJECT && choice_) {
+        // Asked through the handle at each question: an object a screen
+        // reader keeps may outlive the button.
+        const CheckedState chosen = [](HWND button) {
+            const auto* self = dynamic_cast<const ColorButton*>(FromHandle(button));
+            return self && self->chosen_;
+        };
+        if (const LRESULT answer = AnswerChoiceObject(hwnd, wp, lp, chosen)) return answer;
+    }
+    return Wnd::OnSystemMessage(msg, wp, lp);
+}
+
+bool ColorButton::OnParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (msg != WM_DRAWITEM) return Wnd::OnParentMessage(msg, wp, lp, result);
+    Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+    result = TRUE;
+    return true;
 }
 
 void ColorButton::Draw(const DRAWITEMSTRUCT& item) const {
@@ -255,19 +342,52 @@ void CheckBox::Create(const ControlArgs& args) {
     CreateSystem(L"BUTTON", BS_AUTOCHECKBOX, args);
 }
 
+LRESULT CheckBox::OnSystemMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    const LRESULT result = Wnd::OnSystemMessage(msg, wp, lp);
+    switch (msg) {
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case BM_SETCHECK:
+        case BM_SETSTATE:
+        case WM_ENABLE:
+            // The system draws these changes straight onto the box, and its
+            // focus frame around the clipped caption: the box is painted
+            // anew, with the frame of its own.
+            InvalidateRect(hwnd, nullptr, TRUE);
+            break;
+        case WM_PAINT:
+            if (GetFocus() == hwnd) {
+                RECT client;
+                GetClientRect(hwnd, &client);
+                HDC dc = GetDC(hwnd);
+                DrawFocusRect(dc, &client);
+                ReleaseDC(hwnd, dc);
+            }
+            break;
+        default:
+            break;
+    }
+    return result;
+}
+
 void CheckBox::SetChecked(bool checked) {
     SendMessageW(hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-bool CheckBox::IsChecked() const {
-    return SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void CheckBox::SetBackColor(COLORREF back) {
+void CheckBox::SetColors(COLORREF /*fore*/, COLORREF back) {
     back_ = back;
     if (brush_) DeleteObject(brush_);
     brush_ = CreateSolidBrush(back);
     InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+bool CheckBox::OnParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (msg != WM_CTLCOLORSTATIC && msg != WM_CTLCOLORBTN) {
+        return Wnd::OnParentMessage(msg, wp, lp, result);
+    }
+    SetBkColor(reinterpret_cast<HDC>(wp), back_);
+    result = reinterpret_cast<LRESULT>(brush_);
+    return true;
 }
 
 // --- Text --------------------------------------------------------------------

@@ -2,11 +2,15 @@
 // small class per kind: a label and a raised panel (window classes of the
 // program's own, painted here), an owner-drawn colour button and a check
 // box (the system's BUTTON class). Each keeps its HWND and the look the
-// window gave it; none knows the window's logic.
+// window gave it, and answers the messages its parent receives about it
+// (WM_COMMAND, WM_DRAWITEM, WM_CTLCOLOR*): a parent hands each such message
+// to the control it concerns (RouteToControl). None knows the window's
+// logic; a click goes to the callback the window gave.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace rivo::win32 {
@@ -38,28 +42,55 @@ class Wnd {
     bool IsEnabled() const;
     // The rectangle in the parent's client area.
     RECT Bounds() const;
+    // The look the window gives: text and back colour (a kind without a
+    // text colour of its own keeps only the back colour).
+    virtual void SetColors(COLORREF fore, COLORREF back);
+    // The colour its background is painted in.
+    virtual COLORREF BackColor() const { return 0; }
+
+    // Runs when the user presses the control (buttons and check boxes).
+    std::function<void()> onClick;
+
+    // The wrapper of a window of the program's own class or of a control
+    // created here; nullptr for any other window.
+    static Wnd* FromHandle(HWND handle);
+    // Hands a message a parent received about one of its controls
+    // (WM_COMMAND, WM_DRAWITEM, WM_CTLCOLOR*) to that control; true with
+    // `result` set when the control answered it.
+    static bool RouteToControl(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
   protected:
+    // A message the parent received about this control; false leaves it to
+    // the parent's default. A click notification runs onClick.
+    virtual bool OnParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     // The message handler of the program's own window classes.
     virtual LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
     // Registers `className` (once) with the handler that routes messages to
     // the Wnd created on it.
     static void RegisterOwnClass(const wchar_t* className);
     void CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, const ControlArgs& args);
+    // Creates a control of a system class whose messages pass through
+    // OnSystemMessage before (or instead of) the class's own procedure.
     void CreateSystem(const wchar_t* className, DWORD style, const ControlArgs& args);
+    // A message to a control of a system class; the default hands it to the
+    // class's own procedure.
+    virtual LRESULT OnSystemMessage(UINT msg, WPARAM wp, LPARAM lp);
 
     HFONT font_ = nullptr;
 
   private:
     static LRESULT CALLBACK RouteMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK RouteSystemMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+    WNDPROC systemProc_ = nullptr;
 };
 
 // A window of the program's own class that paints its caption itself on its
 // back colour, in its fore colour and font (labels and panels).
 class PaintedWnd : public Wnd {
   public:
-    void SetColors(COLORREF fore, COLORREF back);
-    COLORREF BackColor() const { return back_; }
+    void SetColors(COLORREF fore, COLORREF back) override;
+    COLORREF BackColor() const override { return back_; }
     COLORREF ForeColor() const { return fore_; }
 
   protected:
@@ -89,8 +120,8 @@ class Label : public PaintedWnd {
 };
 
 // A raised three-dimensional frame with its back colour and a centred
-// caption; a container. The notifications of the controls inside it go on
-// to the top-level window, which handles them all.
+// caption; a container. The notifications of the controls inside it go to
+// those controls, as the top-level window's do.
 class Panel : public PaintedWnd {
   public:
     void Create(const ControlArgs& args);
@@ -105,28 +136,43 @@ class Panel : public PaintedWnd {
 class ColorButton : public Wnd {
   public:
     void Create(const ControlArgs& args);
-    void SetColors(COLORREF fore, COLORREF back);
-    COLORREF BackColor() const { return back_; }
+    // A choice of a selector row: assistive technology reads it as checked
+    // while it is chosen (SetChosen).
+    void SetChoice(bool choice) { choice_ = choice; }
+    void SetChosen(bool chosen);
+    bool Chosen() const { return chosen_; }
+    void SetColors(COLORREF fore, COLORREF back) override;
+    COLORREF BackColor() const override { return back_; }
     // Paints the button as WM_DRAWITEM asks.
     void Draw(const DRAWITEMSTRUCT& item) const;
+
+  protected:
+    bool OnParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    LRESULT OnSystemMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   private:
     COLORREF fore_ = 0;
     COLORREF back_ = 0;
+    bool choice_ = false;
+    bool chosen_ = false;
 };
 
 // A check box that toggles itself when the user clicks it; the program's
-// own changes raise no notification.
+// own changes raise no notification. Its caption is clipped away (the
+// control is as wide as the box), and with it the system's focus frame, so
+// it draws its own around the whole control while it has the focus.
 class CheckBox : public Wnd {
   public:
     ~CheckBox() override;
     void Create(const ControlArgs& args);
     void SetChecked(bool checked);
-    bool IsChecked() const;
-    void SetBackColor(COLORREF back);
-    COLORREF BackColor() const { return back_; }
-    // The brush its parent answers WM_CTLCOLORSTATIC with.
-    HBRUSH BackBrush() const { return brush_; }
+    // The back colour only: the caption is not seen.
+    void SetColors(COLORREF fore, COLORREF back) override;
+    COLORREF BackColor() const override { return back_; }
+
+  protected:
+    bool OnParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    LRESULT OnSystemMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   private:
     COLORREF back_ = 0;

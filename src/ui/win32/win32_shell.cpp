@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/single_instance.h"
+#include "platform/wide.h"
 #include "ui/win32/win32_style.h"
 #include "ui/win32/win32_window.h"
 
@@ -25,7 +26,8 @@ MsgAnswer Win32Shell::MsgBox(const std::u16string& text, MsgButtons buttons, Msg
     HWND owner = window_ && IsWindowVisible(window_->hwnd) ? window_->hwnd : nullptr;
     UINT style = BoxStyle(buttons, icon);
     if (!owner) style |= MB_TASKMODAL | MB_TOPMOST;
-    const int result = MessageBoxW(owner, Wide(text).c_str(), Wide(title).c_str(), style);
+    const int result =
+        MessageBoxW(owner, platform::Wide(text).c_str(), platform::Wide(title).c_str(), style);
     if (buttons == MsgButtons::YesNo) return result == IDYES ? MsgAnswer::Yes : MsgAnswer::No;
     return MsgAnswer::OK;
 }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/wide.h"
+
 namespace rivo::win32 {
 
 int ScreenDpi() {
@@ -18,11 +20,6 @@ int TwipsToPixels(double twips, int dpi) {
 
 float PixelsToTwips(int pixels, int dpi) {
     return static_cast<float>(pixels * 1440.0 / dpi);
-}
-
-std::wstring Wide(const std::u16string& text) {
-    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16");
-    return std::wstring(text.begin(), text.end());
 }
 
 COLORREF ToColorRef(const Color& color) {
@@ -46,7 +43,7 @@ HFONT MakeFont(const FontSpec& font, int dpi) {
     // A negative height asks for the character height (the em size), as a
     // point size means; one point is 20 twips.
     const int height = -TwipsToPixels(font.points * 20.0, dpi);
-    const std::wstring face = Wide(font.face);
+    const std::wstring face = platform::Wide(font.face);
     return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic ? TRUE : FALSE,
                        FALSE, FALSE, static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, face.c_str());

@@ -20,8 +20,6 @@ int ScreenDpi();
 int TwipsToPixels(double twips, int dpi);
 float PixelsToTwips(int pixels, int dpi);
 
-std::wstring Wide(const std::u16string& text);
-
 // A fixed colour as it is; a system colour from the desktop's scheme.
 COLORREF ToColorRef(const Color& color);
 

@@ -17,6 +17,10 @@ void Win32View::SetValue(const ControlId& id, int16_t value) {
     window_.SetValue(id, value);
 }
 
+void Win32View::SetChosen(const ControlId& id, bool chosen) {
+    window_.SetChosen(id, chosen);
+}
+
 void Win32View::SetEnabled(const ControlId& id, bool enabled) {
     window_.SetControlEnabled(id, enabled);
 }

@@ -3,13 +3,8 @@
 #include "ui/win32/win32_window.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
-#include "platform/error_output.h"
-#include "platform/shell.h"
 #include "ui/win32/win32_style.h"
-#include "util/runtime_error.h"
 
 namespace rivo::win32 {
 
@@ -35,11 +30,6 @@ std::u16string FontKey(const FontSpec& font) {
 }
 
 }  // namespace
-
-bool IsSeeThrough(const ControlSpec& row, const Color& back) {
-    return row.kind == ControlKind::Label && back.isSystem &&
-           back.system == SystemColor::WindowBackground;
-}
 
 Win32Window::Win32Window(int dpi) : dpi_(dpi > 0 ? dpi : ScreenDpi()) {
     Build();
@@ -99,26 +89,29 @@ void Win32Window::MakeControl(const ControlSpec& row, HWND container, int comman
     args.rect = RECT{left, top, left + TwipsToPixels(row.width, dpi_),
                      top + TwipsToPixels(row.height, dpi_)};
     args.id = commandId;
-    args.text = row.caption;
+    // Active Accessibility reads a control's window text as its name; a
+    // check box shows no caption, so its text is the name the table gives.
+    args.text = row.kind == ControlKind::CheckBox && !row.accessibleName.empty()
+                    ? row.accessibleName
+                    : row.caption;
     args.tabStop = row.tabIndex >= 0;
 
     Entry entry;
     entry.control = &row;
-    entry.kind = row.kind;
-    entry.commandId = commandId;
     switch (row.kind) {
         case ControlKind::Label: {
             auto label = std::make_unique<Label>();
-            // The title strip centres its text, clear of the exit button
-            // that covers its left end; other labels read from the top left.
-            label->SetCentred(row.id.name == u"Label5");
+            label->SetCentred(row.centred);
             label->Create(args);
+            entry.label = label.get();
             entry.wnd = std::move(label);
             break;
         }
         case ControlKind::PushButton: {
             auto button = std::make_unique<ColorButton>();
             button->Create(args);
+            button->SetChoice(row.choice);
+            entry.button = button.get();
             entry.wnd = std::move(button);
             break;
         }
@@ -126,6 +119,7 @@ void Win32Window::MakeControl(const ControlSpec& row, HWND container, int comman
             auto box = std::make_unique<CheckBox>();
             box->Create(args);
             box->SetChecked(row.value != 0);
+            entry.checkBox = box.get();
             entry.wnd = std::move(box);
             break;
         }
@@ -139,11 +133,19 @@ void Win32Window::MakeControl(const ControlSpec& row, HWND container, int comman
             return;
     }
     Wnd& w = *entry.wnd;
+    if (row.kind == ControlKind::PushButton || row.kind == ControlKind::CheckBox) {
+        const ControlId id = row.id;
+        w.onClick = [this, id] { Clicked(id); };
+    }
     entries_.push_back(std::move(entry));
     w.SetFont(row.font ? FontFor(*row.font) : font_);
     w.SetEnabled(row.enabled);
     const Color back = row.backColor.value_or(Sys(SystemColor::WindowBackground));
     SetBackColor(row.id, back);
+}
+
+void Win32Window::Clicked(const ControlId& id) {
+    if (input_) input_->Click(id);
 }
 
 HFONT Win32Window::FontFor(const FontSpec& font) {
@@ -227,39 +229,23 @@ void Win32Window::SetBackColor(const ControlId& id, const Color& color) {
     Entry* e = Find(id);
     if (!e) return;
     const ControlSpec& row = *e->control;
-    const COLORREF fore = ToColorRef(row.foreColor.value_or(Sys(SystemColor::WindowText)));
-    const COLORREF back = ToColorRef(color);
-    switch (e->kind) {
-        case ControlKind::Panel:
-            static_cast<Panel*>(e->wnd.get())->SetColors(fore, back);
-            break;
-        case ControlKind::PushButton:
-            static_cast<ColorButton*>(e->wnd.get())
-                ->SetColors(ToColorRef(row.foreColor.value_or(Sys(SystemColor::ButtonText))), back);
-            break;
-        case ControlKind::CheckBox:
-            static_cast<CheckBox*>(e->wnd.get())->SetBackColor(back);
-            break;
-        case ControlKind::Label:
-            if (!IsSeeThrough(row, color)) static_cast<Label*>(e->wnd.get())->SetColors(fore, back);
-            break;
-        case ControlKind::Window:
-            break;
+    // A see-through label takes the colour of what lies under it instead.
+    if (!row.seeThrough) {
+        const Color text = row.kind == ControlKind::PushButton ? Sys(SystemColor::ButtonText)
+                                                               : Sys(SystemColor::WindowText);
+        e->wnd->SetColors(ToColorRef(row.foreColor.value_or(text)), ToColorRef(color));
     }
     ResolveSeeThroughLabels();
 }
 
 void Win32Window::ResolveSeeThroughLabels() {
     for (Entry& e : entries_) {
-        if (e.kind != ControlKind::Label) continue;
-        auto back = backColors_.find(e.control->id);
-        if (back == backColors_.end() || !IsSeeThrough(*e.control, back->second)) continue;
+        if (!e.label || !e.control->seeThrough) continue;
         const COLORREF fore =
             ToColorRef(e.control->foreColor.value_or(Sys(SystemColor::WindowText)));
-        auto* label = static_cast<Label*>(e.wnd.get());
         const COLORREF under = UnderlyingColor(*e.control);
-        if (label->BackColor() != under || label->ForeColor() != fore) {
-            label->SetColors(fore, under);
+        if (e.label->BackColor() != under || e.label->ForeColor() != fore) {
+            e.label->SetColors(fore, under);
         }
     }
 }
@@ -270,7 +256,7 @@ COLORREF Win32Window::UnderlyingColor(const ControlSpec& label) const {
         if (e.control == &label) break;
         if (e.control->container != label.container || !Contains(*e.control, label)) continue;
         auto back = backColors_.find(e.control->id);
-        if (back == backColors_.end() || IsSeeThrough(*e.control, back->second)) continue;
+        if (back == backColors_.end() || e.control->seeThrough) continue;
         if (e.control->zOrder < label.zOrder) under = ToColorRef(back->second);
     }
     return under.value_or(BackOf(label.container));
@@ -286,30 +272,25 @@ std::optional<COLORREF> Win32Window::ShownBackColor(const ControlId& id) const {
     if (id.name == kWindowName) return windowBack_;
     const Entry* e = Find(id);
     if (!e) return std::nullopt;
-    switch (e->kind) {
-        case ControlKind::Panel:
-            return static_cast<const Panel*>(e->wnd.get())->BackColor();
-        case ControlKind::PushButton:
-            return static_cast<const ColorButton*>(e->wnd.get())->BackColor();
-        case ControlKind::CheckBox:
-            return static_cast<const CheckBox*>(e->wnd.get())->BackColor();
-        case ControlKind::Label:
-            return static_cast<const Label*>(e->wnd.get())->BackColor();
-        case ControlKind::Window:
-            break;
-    }
-    return std::nullopt;
+    return e->wnd->BackColor();
 }
 
 void Win32Window::SetValue(const ControlId& id, int16_t value) {
     Entry* e = Find(id);
-    if (e && e->kind == ControlKind::CheckBox) {
-        static_cast<CheckBox*>(e->wnd.get())->SetChecked(value != 0);
-    }
+    if (e && e->checkBox) e->checkBox->SetChecked(value != 0);
 }
 
 void Win32Window::SetControlEnabled(const ControlId& id, bool enabled) {
     if (Wnd* w = Control(id)) w->SetEnabled(enabled);
+}
+
+void Win32Window::SetChosen(const ControlId& id, bool chosen) {
+    if (Entry* e = Find(id); e && e->button) e->button->SetChosen(chosen);
+}
+
+bool Win32Window::Chosen(const ControlId& id) const {
+    const Entry* e = Find(id);
+    return e && e->button && e->button->Chosen();
 }
 
 HWND Win32Window::NextInFocusOrder(HWND from, bool backwards) const {
@@ -328,11 +309,22 @@ HWND Win32Window::NextInFocusOrder(HWND from, bool backwards) const {
 }
 
 bool Win32Window::PreTranslate(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
+    if (msg.message != WM_KEYDOWN) return false;
     if (msg.hwnd != hwnd && !IsChild(hwnd, msg.hwnd)) return false;
-    const bool backwards = GetKeyState(VK_SHIFT) < 0;
-    if (HWND next = NextInFocusOrder(GetFocus(), backwards)) SetFocus(next);
-    return true;
+    if (msg.wParam == VK_TAB) {
+        const bool backwards = GetKeyState(VK_SHIFT) < 0;
+        if (HWND next = NextInFocusOrder(GetFocus(), backwards)) SetFocus(next);
+        return true;
+    }
+    if (msg.wParam == VK_RETURN) {
+        // What Space does: the button is pressed, the check box toggles and
+        // notifies. BUTTON controls outside a dialog take no Return.
+        const Wnd* focused = FromHandle(msg.hwnd);
+        if (!focused || !focused->onClick || !IsWindowEnabled(msg.hwnd)) return false;
+        SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
+        return true;
+    }
+    return false;
 }
 
 void Win32Window::MarkUnloaded() {
@@ -343,35 +335,13 @@ void Win32Window::MarkUnloaded() {
 LRESULT Win32Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_COMMAND:
-            if (HIWORD(wp) == BN_CLICKED && lp != 0) {
-                if (auto id = IdOf(reinterpret_cast<HWND>(lp))) {
-                    const ControlId clicked = *id;
-                    Dispatch([this, clicked] {
-                        if (handlers_.click) handlers_.click(clicked);
-                    });
-                }
-            }
-            return 0;
-        case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-            for (const Entry& e : entries_) {
-                if (e.kind == ControlKind::PushButton && e.wnd->hwnd == item->hwndItem) {
-                    static_cast<const ColorButton*>(e.wnd.get())->Draw(*item);
-                    return TRUE;
-                }
-            }
-            return FALSE;
-        }
+        case WM_DRAWITEM:
         case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-            for (const Entry& e : entries_) {
-                if (e.kind == ControlKind::CheckBox && e.wnd->hwnd == reinterpret_cast<HWND>(lp)) {
-                    const auto* box = static_cast<const CheckBox*>(e.wnd.get());
-                    SetBkColor(reinterpret_cast<HDC>(wp), box->BackColor());
-                    return reinterpret_cast<LRESULT>(box->BackBrush());
-                }
-            }
+        case WM_CTLCOLORBTN: {
+            LRESULT result = 0;
+            if (RouteToControl(msg, wp, lp, result)) return result;
             return Wnd::OnMessage(msg, wp, lp);
+        }
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(hwnd, &client);
@@ -391,46 +361,16 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 if (focus) SetFocus(focus);
             }
             return 0;
-        case WM_CLOSE: {
-            if (!unloaded_) {
-                // While the change is being written the window is disabled:
-                // closing it then would close the connection in the middle of
-                // the transaction.
-                if (!IsWindowEnabled(hwnd)) return 0;
-                bool unload = true;
-                Dispatch([this, &unload] {
-                    if (handlers_.close) unload = handlers_.close();
-                });
-                if (!unload) return 0;
-                unloaded_ = true;
-            }
+        case WM_CLOSE:
+            if (!unloaded_ && input_ && !input_->Close()) return 0;
+            unloaded_ = true;
             DestroyWindow(hwnd);
             return 0;
-        }
         case WM_DESTROY:
             if (quitOnDestroy_) PostQuitMessage(0);
             return 0;
         default:
             return Wnd::OnMessage(msg, wp, lp);
-    }
-}
-
-void Win32Window::Dispatch(const std::function<void()>& handler) {
-    // Nothing may cross the window procedure back into the system: the
-    // window's logic reports its own run-time errors, so anything arriving
-    // here is a fault of the program.
-    try {
-        handler();
-    } catch (const ProcessExit& exit) {
-        endedWith_ = exit.status;
-        MarkUnloaded();
-    } catch (const RuntimeError& e) {
-        platform::WriteErrorReport(u"rivo: unhandled " + RuntimeErrorReport(e));
-        std::_Exit(kExitRuntimeError);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "rivo: internal error: %s\n", e.what());
-        std::fflush(nullptr);
-        std::_Exit(kExitRuntimeError);
     }
 }
 

@@ -2,20 +2,20 @@
 // controls are built from the control table (geometry at the screen's DPI,
 // captions, colours, fonts, initial state, drawing order) and whose focus
 // order is the table's, kept in a list of its own because Win32 would
-// otherwise tab in creation order. User clicks and closing the window are
-// passed to the handlers given; changes made by the program never raise a
-// click.
+// otherwise tab in creation order. User clicks, Return or Space on a focused
+// button or check box and closing the window go to the WindowInput given;
+// changes made by the program never raise a click.
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/app_window.h"
 #include "app/control_table.h"
 #include "ui/win32/win32_controls.h"
 
@@ -23,20 +23,12 @@ namespace rivo::win32 {
 
 class Win32Window : public Wnd {
   public:
-    struct Handlers {
-        // A user click on a push button or check box (a check box has already
-        // toggled its own value).
-        std::function<void(const ControlId&)> click;
-        // The window is being closed through the window system: runs the
-        // unload step; false refuses the close.
-        std::function<bool()> close;
-    };
-
     // Builds the window, hidden, at `dpi` (the screen's when 0).
     explicit Win32Window(int dpi = 0);
     ~Win32Window() override;
 
-    void SetHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+    // Where the user's clicks and closes go (the program's AppWindow).
+    void SetInput(WindowInput* input) { input_ = input; }
     // The window ends the thread's message loop when it is destroyed (the
     // program's window; tests leave it off).
     void SetQuitOnDestroy(bool quit) { quitOnDestroy_ = quit; }
@@ -56,6 +48,9 @@ class Win32Window : public Wnd {
     void SetBackColor(const ControlId& id, const Color& color);
     void SetValue(const ControlId& id, int16_t value);
     void SetControlEnabled(const ControlId& id, bool enabled);
+    void SetChosen(const ControlId& id, bool chosen);
+    // Whether a choice button is its row's chosen choice.
+    bool Chosen(const ControlId& id) const;
     // The colour a control's background shows: its own, or for a label that
     // lets what is under it show through, that colour.
     std::optional<COLORREF> ShownBackColor(const ControlId& id) const;
@@ -63,13 +58,13 @@ class Win32Window : public Wnd {
     // The focus order: the next control that can take the focus after (or
     // before) `from`, skipping disabled ones, wrapping around.
     HWND NextInFocusOrder(HWND from, bool backwards) const;
-    // Takes Tab and Shift+Tab for the window's own focus order; true when
-    // `msg` was handled and must not be dispatched.
+    // Takes Tab and Shift+Tab for the window's own focus order, and Return
+    // (keypad Enter too) on a focused button or check box, which presses it
+    // as Space does; true when `msg` was handled and must not be dispatched.
     bool PreTranslate(const MSG& msg);
 
     void MarkUnloaded();
     bool Unloaded() const { return unloaded_; }
-    std::optional<int> EndedWith() const { return endedWith_; }
 
   protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -78,12 +73,16 @@ class Win32Window : public Wnd {
     struct Entry {
         const ControlSpec* control = nullptr;
         std::unique_ptr<Wnd> wnd;
-        ControlKind kind = ControlKind::Label;
-        int commandId = 0;
+        // The same control by its own type, where the window sets what only
+        // that type has.
+        Label* label = nullptr;
+        ColorButton* button = nullptr;
+        CheckBox* checkBox = nullptr;
     };
 
     void Build();
     void MakeControl(const ControlSpec& row, HWND container, int commandId);
+    void Clicked(const ControlId& id);
     void ApplyDrawingOrder();
     HFONT FontFor(const FontSpec& font);
     // Labels that let their container show through take the colour of what
@@ -94,10 +93,9 @@ class Win32Window : public Wnd {
     COLORREF BackOf(const std::u16string& containerName) const;
     Entry* Find(const ControlId& id);
     const Entry* Find(const ControlId& id) const;
-    void Dispatch(const std::function<void()>& handler);
 
     int dpi_;
-    Handlers handlers_;
+    WindowInput* input_ = nullptr;
     std::vector<Entry> entries_;  // in table order
     std::vector<HWND> focusOrder_;
     std::map<std::u16string, HFONT> fonts_;
@@ -107,11 +105,6 @@ class Win32Window : public Wnd {
     HWND savedFocus_ = nullptr;  // the control that had the focus when the window lost it
     bool quitOnDestroy_ = false;
     bool unloaded_ = false;
-    std::optional<int> endedWith_;
 };
-
-// True when the control's back colour lets its container show through: a
-// label given the window background.
-bool IsSeeThrough(const ControlSpec& row, const Color& back);
 
 }  // namespace rivo::win32

@@ -1,5 +1,6 @@
-// The shell port: what the window needs from the window system besides its
-// controls. The Qt realization implements it; tests answer it in advance.
+// The shell port: what the window's behaviour needs from the window system
+// besides its controls, with the end of the process and its exit statuses.
+// Each skin implements it; tests answer it in advance.
 #pragma once
 
 #include <string>

@@ -1,0 +1,37 @@
+// The Win32 window as the tests drive it: loaded on the demo store on drive
+// C and shown, with the one scripted shell in front of Win32Shell and the
+// program (AppWindow) behind it.
+#pragma once
+
+#include "app/app_window.h"
+#include "support/drive_c.h"
+#include "support/scripted_shell.h"
+#include "ui/win32/win32_shell.h"
+#include "ui/win32/win32_view.h"
+#include "ui/win32/win32_window.h"
+#include "win32/win32_store.h"
+
+namespace rivo::win32::test {
+
+class LoadedWindow {
+  protected:
+    LoadedWindow() {
+        InstallDemoStore(drive_);
+        window_.SetInput(&app_);
+        app_.Load();
+        window_.Show();
+    }
+
+    HWND H(const char16_t* name, int16_t index = kNoIndex) const {
+        return window_.ControlHandle({name, index});
+    }
+
+    rivo::test::TempDriveC drive_;
+    Win32Window window_{96};
+    Win32View view_{window_};
+    Win32Shell skinShell_{&window_};
+    rivo::test::ScriptedShell shell_{&skinShell_};
+    AppWindow app_{view_, shell_};
+};
+
+}  // namespace rivo::win32::test
