@@ -12,7 +12,6 @@ namespace {
 
 using CreateStdAccessibleObjectFn = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
 using LresultFromObjectFn = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
-using NotifyWinEventFn = void(WINAPI*)(DWORD, HWND, LONG, LONG);
 using CoInitializeFn = HRESULT(WINAPI*)(void*);
 
 // oleacc.dll's entry points, loaded once; null when it is missing.
@@ -179,10 +178,7 @@ class ChoiceObject final : public IAccessible {
 }  // namespace
 
 void NotifyStateChanged(HWND button) {
-    // NotifyWinEvent is taken from user32 when it is there (Windows 2000 on).
-    static const auto notify = reinterpret_cast<NotifyWinEventFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "NotifyWinEvent")));
-    if (notify) notify(EVENT_OBJECT_STATECHANGE, button, OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, button, OBJID_CLIENT, CHILDID_SELF);
 }
 
 LRESULT AnswerChoiceObject(HWND button, WPARAM wp, LPARAM lp, CheckedState checked) {

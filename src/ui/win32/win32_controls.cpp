@@ -150,13 +150,7 @@ void Wnd::CreateSystem(const wchar_t* className, DWORD style, const ControlArgs&
 }
 
 LRESULT Wnd::OnSystemMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    // CallWindowProcW (every Windows has it) is taken from user32 at first
-    // use rather than imported, as NotifyWinEvent is: the import list holds
-    // only what has been checked against Windows XP SP3.
-    using CallWindowProcFn = LRESULT(WINAPI*)(WNDPROC, HWND, UINT, WPARAM, LPARAM);
-    static const auto callWindowProc = reinterpret_cast<CallWindowProcFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "CallWindowProcW")));
-    return callWindowProc(systemProc_, hwnd, msg, wp, lp);
+    return CallWindowProcW(systemProc_, hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK Wnd::RouteSystemMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
