@@ -22,7 +22,8 @@ namespace rivo::mssql_driver {
 namespace {
 
 constexpr const char* kOutOfRange = "Numeric value out of range";
-constexpr const char* kInvalidCast = "Invalid character value for cast specification";
+// 22018: text that does not read as the number or date asked for.
+constexpr const char* kInvalidCast = "Invalid character value for cast";
 constexpr const char* kRestricted = "Restricted data type attribute violation";
 constexpr const char* kFractional = "Fractional truncation";
 constexpr const char* kDatetimeFormat = "Invalid datetime format";
