@@ -18,12 +18,15 @@ packages=(
 # mingw-w64 cross compilers, Wine with its 32-bit half (Debian multiarch) and,
 # for the ODBC tests under Wine, unixODBC and the SQLite ODBC driver for i386;
 # npm fetches the SQLite sources; python3 draws the program's icon; pandoc,
-# zip, osslsigncode and openssl make, sign and check the package for vendors.
+# zip, osslsigncode and openssl make, sign and check the package for vendors;
+# OpenSSL's PKCS#11 engine lets osslsigncode sign with a key in a token or
+# HSM, and SoftHSM2 is the token the signing tests make for themselves.
 windows_packages=(
     gcc-mingw-w64-i686 g++-mingw-w64-i686
     wine wine32:i386 libodbc2:i386 libsqliteodbc:i386
     locales xdotool npm python3
     pandoc zip unzip osslsigncode openssl
+    libengine-pkcs11-openssl softhsm2
 )
 if [ "${1:-}" = --windows ]; then
     packages+=("${windows_packages[@]}")
