@@ -17,7 +17,8 @@
 #     expired;
 #   - the guide opens on every store PC, Internet Explorer 6 included
 #     (scripts/check-guide.py): HTML 4.01, pictures as files beside it,
-#     nothing fetched from elsewhere.
+#     nothing fetched from elsewhere; and Chromium, headless, lays it out
+#     with every picture shown.
 #
 #   check-package.sh <zip> [--exe <program.exe>] [--signed <certificate.pem>
 #                    [--dual] [--tsa <authority.pem>]]
@@ -98,5 +99,20 @@ else
 fi
 
 python3 scripts/check-guide.py "$z/rivo-guide-ja.html" >/dev/null || fail "the guide is not one every store PC opens"
+# And a browser of today lays it out with every picture: Chromium, headless,
+# on a copy that reports how many pictures it has shown once loaded.
+command -v chromium >/dev/null || fail "chromium is missing; run ./scripts/install-deps.sh --windows"
+probe='<script type="text/javascript">window.onload = function () { var shown = 0, i;
+  for (i = 0; i < document.images.length; i++) { if (document.images[i].naturalWidth > 0) { shown++; } }
+  document.body.setAttribute("title", "shown " + shown + " of " + document.images.length
+    + ", height " + document.body.offsetHeight); };</script>'
+awk -v probe="$probe" '/<\/body>/ { print probe } { print }' "$z/rivo-guide-ja.html" >"$z/probe.html"
+rendered=$(timeout 120 chromium --headless=new --no-sandbox --disable-gpu --no-first-run \
+    --user-data-dir="$work/chromium" --virtual-time-budget=10000 --dump-dom "file://$z/probe.html" 2>/dev/null |
+    grep -o 'title="shown [^"]*"' || true)
+pictures=$(grep -c '<img ' "$z/rivo-guide-ja.html")
+[[ $rendered =~ ^title=\"shown\ $pictures\ of\ $pictures,\ height\ [1-9][0-9]{3,} ]] ||
+    fail "Chromium did not lay the guide out with its $pictures pictures (${rendered:-no result})"
 echo "check-package.sh: $zip_file: rivo.exe${cert:+ (signed${dual:+ SHA-1 + SHA-256}${tsa:+, time-stamped})}" \
-    "names its maker and matches $exe; SHA256SUMS.txt (CR LF) matches; the guide opens in Internet Explorer 6"
+    "names its maker and matches $exe; SHA256SUMS.txt (CR LF) matches;" \
+    "the guide keeps to Internet Explorer 6 and Chromium shows its $pictures pictures"

@@ -5,7 +5,8 @@
 #      missing from the list and once listed as Vista's;
 #   2. the guide check (scripts/check-guide.py) refuses what Internet
 #      Explorer 6 cannot lay out;
-#   3. the package (scripts/package-windows.sh) and its check; a test
+#   3. the package (scripts/package-windows.sh) and its check, which refuses
+#      a package broken after the fact (sums, program, pictures); a test
 #      build's throw-away maker is refused without --test-build;
 #   4. signing, with a throw-away self-signed certificate made with openssl
 #      here, each package checked (scripts/check-package.sh: the signature
@@ -57,6 +58,34 @@ fi
 grep -q 'is a test build' "$work/refused" || fail "the package script failed for another reason: $(cat "$work/refused")"
 zip_file=$(./scripts/package-windows.sh --test-build | sed -n 's/: [0-9]* bytes$//p')
 ./scripts/check-package.sh "$zip_file"
+# The check refuses a package broken after the fact: each case changes the
+# unpacked files (then sums them again, unless the case is about the sums),
+# and names what the check must report.
+broken() {
+    local name=$1 resum=$2 change=$3 expected=$4
+    rm -rf "$work/broken" "$work/broken.zip"
+    unzip -q "$zip_file" -d "$work/broken"
+    (cd "$work/broken" && eval "$change")
+    if [ "$resum" = resum ]; then
+        (cd "$work/broken" && rm SHA256SUMS.txt && sha256sum -- * | sed 's/$/\r/' >"$work/sums" &&
+            mv "$work/sums" SHA256SUMS.txt)
+    fi
+    (cd "$work/broken" && zip -q -X "$work/broken.zip" -- *)
+    if ./scripts/check-package.sh "$work/broken.zip" >/dev/null 2>"$work/refused"; then
+        fail "the package check passed $name"
+    fi
+    grep -q "$expected" "$work/refused" || fail "the package check refused $name for another reason: $(cat "$work/refused")"
+}
+broken "sums with LF line ends" keep "tr -d '\r' <SHA256SUMS.txt >s && mv s SHA256SUMS.txt" "does not end in CR LF"
+broken "sums with a tab" keep "sed -i 's/  /\t/' SHA256SUMS.txt" "is not \"hash  name\""
+broken "a program changed after summing" keep "printf x >>rivo.exe" "SHA256SUMS.txt does not match"
+broken "a picture missing" resum "rm window-windows.png" "holds"
+broken "a picture held as data" resum \
+    "sed -i 's|src=\"window-windows.png\"|src=\"data:image/png;base64,AAAA\"|' rivo-guide-ja.html" \
+    "not one every store PC opens"
+broken "a picture that does not decode" resum "head -c 100 window-windows.png >w && mv w window-windows.png" \
+    "Chromium did not lay the guide out"
+echo "test-windows-package: the package check refuses broken sums, a changed program, missing, embedded and broken pictures"
 
 # --- 4. Signed, with a throw-away certificate ------------------------------------
 openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=rivo throw-away test signer" \
