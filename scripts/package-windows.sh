@@ -63,9 +63,9 @@ done
 
 # The maker, as Explorer shows it in Properties → 詳細.
 names=$(python3 scripts/check-resources.py "$exe" rivo.exe "$version" --vendor 2>&1) ||
-    fail "$exe does not name its maker; build it with the vendor's names:
+    fail "$exe is not a vendor's build of rivo.exe (its version block must name the maker); build it with the vendor's names:
   RIVO_COMPANY_NAME='...' RIVO_LEGAL_COPYRIGHT='Copyright (C) ...' ./scripts/build-windows.sh
-($names)"
+$(head -n 5 <<<"$names")"
 company=$(sed -n 's/^CompanyName: //p' <<<"$names")
 if [[ $company == *試験ビルド* ]] && [ -z "$test_build" ]; then
     fail "$exe is a test build (CompanyName $company); build it with the vendor's RIVO_COMPANY_NAME and RIVO_LEGAL_COPYRIGHT"

@@ -56,6 +56,15 @@ if ./scripts/package-windows.sh --out "$work/refused.zip" 2>"$work/refused"; the
     fail "the package script took a test build's throw-away maker for a vendor's"
 fi
 grep -q 'is a test build' "$work/refused" || fail "the package script failed for another reason: $(cat "$work/refused")"
+# A program whose version block lacks CompanyName (its key renamed in a copy,
+# as a build without RIVO_COMPANY_NAME would lack it) is refused too.
+python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); k = "CompanyName".encode("utf-16-le")
+assert d.count(k) == 1; open(sys.argv[2], "wb").write(d.replace(k, "CompanyNamX".encode("utf-16-le")))' \
+    build-windows/rivo.exe "$work/nameless.exe"
+if ./scripts/package-windows.sh --test-build --exe "$work/nameless.exe" --out "$work/refused.zip" 2>"$work/refused"; then
+    fail "the package script took a rivo.exe without CompanyName"
+fi
+grep -q 'no CompanyName' "$work/refused" || fail "the package script failed for another reason: $(cat "$work/refused")"
 zip_file=$(./scripts/package-windows.sh --test-build | sed -n 's/: [0-9]* bytes$//p')
 ./scripts/check-package.sh "$zip_file"
 # The check refuses a package broken after the fact: each case changes the
