@@ -15,14 +15,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh --windows
 sqlite=$(./scripts/fetch-sqlite.sh build-windows/_deps)
+# The maker named in both programs' version blocks (Properties → 詳細), from
+# the environment each time, so the build always says what this run was
+# given; scripts/package-windows.sh refuses a rivo.exe without them.
+# A test run without them names a throw-away maker that the package script
+# knows and refuses outside the tests.
+if [ "${1:-}" = --test ]; then
+    : "${RIVO_COMPANY_NAME:=rivo 試験ビルド（配布不可）}" "${RIVO_LEGAL_COPYRIGHT:=試験ビルド（配布不可）}"
+fi
+vendor=(-DRIVO_COMPANY_NAME="${RIVO_COMPANY_NAME:-}" -DRIVO_LEGAL_COPYRIGHT="${RIVO_LEGAL_COPYRIGHT:-}")
 
 cmake -S . -B build-windows/test -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-i686.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" \
-    -DRIVO_GUI=OFF -DRIVO_EMBEDDED_ENGINE=ON -DRIVO_SQLITE_AMALGAMATION="$sqlite"
+    -DRIVO_GUI=OFF -DRIVO_EMBEDDED_ENGINE=ON -DRIVO_SQLITE_AMALGAMATION="$sqlite" "${vendor[@]}"
 cmake -S . -B build-windows/ship -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-i686.cmake" \
-    -DRIVO_GUI=OFF -DRIVO_EMBEDDED_ENGINE=OFF
+    -DRIVO_GUI=OFF -DRIVO_EMBEDDED_ENGINE=OFF "${vendor[@]}"
 ./scripts/wine-prefix.sh
 jobs=$(($(nproc) < 2 ? $(nproc) : 2))
 cmake --build build-windows/test -j"$jobs"

@@ -2,14 +2,19 @@
 """Checks the resources and header of a built rivo program (.exe):
 every resource in Japanese (language 0x0411), the icon in 16, 32 and 48
 pixels, the manifest, the version block 041104B0 with the given original
-file name and version, and Windows 5.1 (XP) as OS and subsystem version.
+file name and version, the product named 軽減税率使用区分変更 (the demo
+build's description saying it is the demo build), and Windows 5.1 (XP) as
+OS and subsystem version. With --vendor, also a CompanyName and a
+LegalCopyright (what a vendor's build must carry; printed on two lines of
+their own, "CompanyName: ..." and "LegalCopyright: ...").
 
-Usage: check-resources.py <program.exe> <OriginalFilename> <version>
+Usage: check-resources.py <program.exe> <OriginalFilename> <version> [--vendor]
 """
 import struct
 import sys
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+PRODUCT = "軽減税率使用区分変更"
 
 
 def sections(data):
@@ -85,6 +90,7 @@ def version_strings(block):
 
 def main():
     exe, original, version = sys.argv[1:4]
+    vendor = sys.argv[4:] == ["--vendor"]
     data = open(exe, "rb").read()
     problems = []
     os_version, subsystem = header_versions(data)
@@ -118,14 +124,26 @@ def main():
             for key in ("FileVersion", "ProductVersion"):
                 if strings.get(key) != version + ".0":
                     problems.append(f"{key} {strings.get(key)}, not {version}.0")
-            if not strings.get("FileDescription"):
-                problems.append("no FileDescription")
+            if strings.get("ProductName") != PRODUCT:
+                problems.append(f"ProductName {strings.get('ProductName')}, not {PRODUCT}")
+            description = strings.get("FileDescription") or ""
+            demo = original.startswith("rivo-demo")
+            if not description.startswith(PRODUCT) or demo != ("デモ" in description):
+                problems.append(f"FileDescription {description or '(none)'}, not {PRODUCT}"
+                                + ("（デモ用…）" if demo else ""))
+            for key in ("CompanyName", "LegalCopyright") if vendor else ():
+                if not (strings.get(key) or "").strip():
+                    problems.append(f"no {key}: the build was not given the vendor's"
+                                    f" RIVO_{'COMPANY_NAME' if key == 'CompanyName' else 'LEGAL_COPYRIGHT'}")
     if problems:
         for p in problems:
             print(f"{exe}: {p}", file=sys.stderr)
         sys.exit(1)
     description = strings["FileDescription"]
     print(f"{exe}: resources in Japanese, icon 16/32/48, {original} {version}.0 「{description}」, Windows 5.1")
+    if vendor:
+        print(f"CompanyName: {strings['CompanyName']}")
+        print(f"LegalCopyright: {strings['LegalCopyright']}")
 
 
 if __name__ == "__main__":

@@ -18,12 +18,17 @@ packages=(
 # mingw-w64 cross compilers, Wine with its 32-bit half (Debian multiarch) and,
 # for the ODBC tests under Wine, unixODBC and the SQLite ODBC driver for i386;
 # npm fetches the SQLite sources; python3 draws the program's icon; pandoc,
-# zip, osslsigncode and openssl make, sign and check the package for vendors.
+# zip, osslsigncode and openssl make, sign and check the package for vendors;
+# OpenSSL's PKCS#11 engine lets osslsigncode sign with a key in a token or
+# HSM, SoftHSM2 is the token the signing tests make for themselves (opensc's
+# pkcs11-tool puts the certificate in it), and headless Chromium shows that
+# the package's guide lays out with every picture.
 windows_packages=(
     gcc-mingw-w64-i686 g++-mingw-w64-i686
     wine wine32:i386 libodbc2:i386 libsqliteodbc:i386
     locales xdotool npm python3
     pandoc zip unzip osslsigncode openssl
+    libengine-pkcs11-openssl softhsm2 opensc chromium
 )
 if [ "${1:-}" = --windows ]; then
     packages+=("${windows_packages[@]}")

@@ -12,14 +12,23 @@
 #      off): the run-time error 3704 at start-up, status 1;
 #   6. a server name missing from the profile: the box titled Common, then
 #      the same 3704 (no login is set, so no connection opens), status 1.
-# Screenshots go to build-windows/screenshots (with --docs also to docs/).
+# With --winxp, the same with Wine set to Windows XP (the Version value in
+# the prefix's HKCU\Software\Wine, removed again at the end).
+# Screenshots go to build-windows/screenshots (with --docs also to docs/;
+# with --winxp to build-windows/screenshots/winxp).
 # Needs build-windows/rivo-demo.exe (./scripts/build-windows.sh), or the
 # program named by RIVO_E2E_EXE (the Windows test stage runs a signed copy),
 # and builds the Linux program into build/ when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-docs=
-[ "${1:-}" = --docs ] && docs=1
+docs='' winxp=''
+for arg in "$@"; do
+    case $arg in
+    --docs) docs=1 ;;
+    --winxp) winxp=1 ;;
+    *) echo "windows-e2e.sh: unknown argument $arg" >&2; exit 2 ;;
+    esac
+done
 
 source scripts/wine-env.sh
 source scripts/virtual-display.sh
@@ -32,7 +41,7 @@ fi
 
 title='軽減税率使用区分変更'
 exe=${RIVO_E2E_EXE:-build-windows/rivo-demo.exe}
-shots=build-windows/screenshots
+shots=build-windows/screenshots${winxp:+/winxp}
 mkdir -p "$shots"
 work=$(mktemp -d)
 drive=$WINEPREFIX/drive_c
@@ -41,6 +50,9 @@ finish() {
     for p in $(jobs -p); do kill "$p" 2>/dev/null || true; done
     rm -rf "$work"
     rm -rf "$drive/TRVAH" "$drive/TAWIN" "$drive/MSSQL"
+    if [ -n "$winxp" ]; then
+        rivo_wine wine reg delete 'HKCU\Software\Wine' /v Version /f >/dev/null 2>&1 || true
+    fi
 }
 trap 'finish; rivo_virtual_display_end' EXIT
 [ -n "${DISPLAY:-}" ] || rivo_virtual_display
@@ -132,6 +144,15 @@ drive_change() {
     [ "${1:-}" = shoot ] && shot "$w" finished-windows
     answer_box "$box"   # 終了しました OK
 }
+
+# Windows XP, as the program and Wine's own DLLs see it.
+if [ -n "$winxp" ]; then
+    [ -z "$docs" ] || fail "--docs takes the screenshots under Wine's default version, not with --winxp"
+    rivo_wine wine reg add 'HKCU\Software\Wine' /v Version /d winxp /f >/dev/null 2>&1
+    ver=$(rivo_wine wine cmd /c ver 2>/dev/null | tr -d '\r' | grep -o '[0-9]*\.[0-9]*\.[0-9]*' || true)
+    [[ $ver == 5.1.* ]] || fail "Wine does not say Windows XP (5.1) after the setting: ${ver:-nothing}"
+    echo "windows-e2e: Wine set to Windows XP (version $ver)"
+fi
 
 # --- 1. The change, on Linux and on Windows -------------------------------
 mkdir -p "$work/linux" "$work/lock"
