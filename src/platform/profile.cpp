@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "util/cp932.h"
+#include "util/runtime_error.h"
 #include "util/text.h"
 
 namespace rivo::platform {
@@ -727,10 +728,9 @@ uint32_t ProfileStringFromContent(std::string_view content, const char* appName,
         ProfileScan scan(request, nullptr);
         scan.Feed(content);
         return scan.Finish();
-    } catch (...) {
-        // Out of memory on the way: answer as for a missing key rather than
-        // let anything escape.
-        return AnswerDefault(request);
+    } catch (const std::bad_alloc&) {
+        // Out of memory on the way is no missing key.
+        RaiseError(kErrOutOfMemory);
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -149,6 +150,32 @@ uint32_t ReadAndAnswer(int fd, const std::string& key, const Identity& identity,
     return answer;
 }
 
+// Opens the profile beneath drive C: the descriptor, or -1 when there is no
+// profile to read (missing, a folder, a link that leads outside, refused).
+// A failure of the system itself is no missing file: out of memory is
+// run-time error 7, no descriptor left (EMFILE, ENFILE) or an I/O error 57.
+int OpenProfile(const std::string& path) {
+    const int fd = OpenOnDriveC(path, O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) return fd;
+    switch (errno) {
+        case ENOMEM:
+            RaiseError(kErrOutOfMemory);
+        case EMFILE:
+        case ENFILE:
+        case EIO:
+            RaiseError(kErrDeviceIo);
+        default:
+            return -1;
+    }
+}
+
+// The file's status; a descriptor that cannot tell it is an I/O error.
+struct stat StatusOf(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) RaiseError(errno == ENOMEM ? kErrOutOfMemory : kErrDeviceIo);
+    return st;
+}
+
 // A descriptor closed when it goes.
 struct OpenFile {
     int fd;
@@ -163,10 +190,10 @@ uint32_t Answer(const char* fileName, const ProfileRequest& request) {
     // Opened beneath drive C in one step; opening a file is no listing: a
     // hidden file is read like any other, but a folder, a missing file or
     // a link that leads outside is no profile.
-    const OpenFile file{OpenOnDriveC(*path, O_RDONLY | O_NONBLOCK)};
+    const OpenFile file{OpenProfile(*path)};
     if (file.fd < 0) return AnswerDefault(request);
-    struct stat st {};
-    if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return AnswerDefault(request);
+    const struct stat st = StatusOf(file.fd);
+    if (!S_ISREG(st.st_mode)) return AnswerDefault(request);
     bool keep = true;
     {
         Cache& cache = Files();
@@ -194,10 +221,10 @@ uint32_t Answer(const char* fileName, const ProfileRequest& request) {
 void Preload(const char* fileName, const char* appName, const std::vector<std::string>& keys) {
     const std::optional<std::string> path = ProfilePath(fileName);
     if (!path || appName == nullptr || keys.empty()) return;
-    const OpenFile file{OpenOnDriveC(*path, O_RDONLY | O_NONBLOCK)};
+    const OpenFile file{OpenProfile(*path)};
     if (file.fd < 0) return;
-    struct stat st {};
-    if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const struct stat st = StatusOf(file.fd);
+    if (!S_ISREG(st.st_mode)) return;
     const Identity identity = IdentityOf(st);
     const std::string key = DriveCRoot() + "/" + *path;
     {
@@ -243,10 +270,8 @@ void PreloadProfileKeys(const char* fileName, const char* appName,
                         const std::vector<std::string>& keys) {
     try {
         Preload(fileName, appName, keys);
-    } catch (const RuntimeError&) {
-        throw;  // an I/O error
-    } catch (...) {
-        // Out of memory on the way: the requests then read the file.
+    } catch (const std::bad_alloc&) {
+        RaiseError(kErrOutOfMemory);
     }
 }
 
@@ -256,12 +281,9 @@ uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
     const ProfileRequest request{appName, keyName, defaultValue, returned, size};
     try {
         return Answer(fileName, request);
-    } catch (const RuntimeError&) {
-        throw;  // an I/O error
-    } catch (...) {
-        // Out of memory on the way: answer as for a missing file rather than
-        // let anything escape.
-        return AnswerDefault(request);
+    } catch (const std::bad_alloc&) {
+        // Out of memory on the way is no missing file or key.
+        RaiseError(kErrOutOfMemory);
     }
 }
 

@@ -2,7 +2,9 @@
 // under a temporary drive C.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/profile.h"
 #include "support/drive_c.h"
@@ -454,6 +457,80 @@ TEST(ProfileFunction, KeysReadAheadAreAnsweredWithoutReadingAgain) {
     PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead);
     EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "Other"), "1");
     EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS02");
+}
+
+// The keys read ahead are those of the first section of that name only:
+// a later section, whatever it is called and however it is written, ends
+// the read-ahead, so its keys (another store's MiseID) are never taken for
+// keys of the section asked for.
+TEST(ProfileFunction, KeysReadAheadStopAtTheEndOfTheirSection) {
+    test::TempDriveC c;
+    const std::string path = c.Path("TAWIN/TRVA.ini");
+    auto utf16 = [](const std::string& ascii) {
+        std::string wide = "\xFF\xFE";
+        for (char ch : ascii) wide += std::string{ch, '\0'};
+        return wide;
+    };
+    const std::string later = "MiseID=99\r\nVDATE=other\r\n[CORVEL]\r\nMiseID=98\r\n";
+    struct Case {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"another section", "[CORVEL]\r\nMsTori=POS01\r\n[Other]\r\n" + later},
+        {"a section line with blanks", "[CORVEL]\r\nMsTori=POS01\r\n \t[ Other ]  \r\n" + later},
+        {"the same section again", "[CORVEL]\r\nMsTori=POS01\r\n[corvel]\r\n" + later},
+        {"UTF-16", utf16("[CORVEL]\r\nMsTori=POS01\r\n[Other]\r\n" + later)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.WriteBytes("TAWIN/TRVA.ini", k.content);
+        const timespec past[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", {"MsTori", "MiseID", "VDATE"});
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS01");
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MiseID"), "dflt");
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "VDATE"), "dflt");
+    }
+}
+
+// No descriptor left (the process at its limit, EMFILE) while a profile is
+// opened: run-time error 57, never the default of a missing file. With a
+// few descriptors more, the answer is the profile's or 57, whichever step
+// of the open runs out.
+TEST(ProfileFunction, NoDescriptorLeftRaises57) {
+    test::TempDriveC c;
+    c.WriteBytes("TAWIN/TRVA.ini", "[CORVEL]\r\nMsTori=POS01\r\n");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowest, 0);
+    close(lowest);
+    for (int spare = 0; spare <= 4; ++spare) {
+        SCOPED_TRACE(spare);
+        rlimit tight = saved;
+        tight.rlim_cur = static_cast<rlim_t>(lowest + spare);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+        std::string answer;
+        int error = 0;
+        char buffer[32];
+        try {
+            const uint32_t n = GetPrivateProfileStringA("CORVEL", "MsTori", "dflt", buffer,
+                                                        sizeof buffer, "C:\\TAWIN\\TRVA.ini");
+            answer.assign(buffer, n);
+        } catch (const RuntimeError& e) {
+            error = e.Number();
+        }
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        if (spare == 0) {
+            EXPECT_EQ(error, kErrDeviceIo);
+        }
+        if (error == 0) {
+            EXPECT_EQ(answer, "POS01");
+        } else {
+            EXPECT_EQ(error, kErrDeviceIo);
+        }
+    }
 }
 
 // An I/O error while a profile is read, past its first piece (strace makes
