@@ -14,10 +14,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -241,6 +243,9 @@ class ProfileQuery {
         return true;
     }
 
+    // Whether lines that open no section can change the answer now.
+    bool SkipsPlainLines() const { return done_ || !request_.appName || !inside_; }
+
     uint32_t Answer() {
         // A missing section lists nothing.
         if (listing_) return list_.Finish();
@@ -287,13 +292,22 @@ class LineBuffer {
     }
 
     // Adds characters none of which is Special (nor a line end).
+    // The first character of the run decides about the blanks held back,
+    // as Add would; the others go in as they are.
     void AddRun(const Char* run, size_t n) {
         if (n == 0) return;
-        if (!started_ || afterEquals_ || !blanks_.empty() || text_.size() + n > kMaxLineBytes) {
+        if (text_.size() + blanks_.size() + n > kMaxLineBytes) {
             for (size_t i = 0; i < n; ++i) Add(run[i]);
             return;
         }
         any_ = true;
+        if (!started_) {
+            started_ = true;  // a run never holds "[": bracket_ stays false
+            KeepBlanks(false);
+        } else {
+            KeepBlanks(!afterEquals_);
+        }
+        afterEquals_ = false;
         text_.append(run, n);
     }
 
@@ -433,80 +447,211 @@ class LineSplitter {
         if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) {
             return TakeUtf16(bytes);
         }
-        // Runs of bytes that mean nothing to the line's layout go in whole.
-        static const std::array<bool, 256> kStops = [] {
-            std::array<bool, 256> stops{};
-            for (int c = 0; c < 256; ++c) {
+        return TakeRuns(raw_, bytes.data(), bytes.size());
+    }
+
+    // Hands characters to the line, ending a line at each LF. A line that
+    // lies whole in the block is taken at once where it can be.
+    template <typename Char>
+    bool TakeRuns(LineBuffer<Char>& line, const Char* chars, size_t count) {
+        size_t i = 0;
+        while (i < count) {
+            if (skipping_) {
+                const Char* end = FindLineEnd(chars + i, count - i);
+                if (end == nullptr) return true;
+                skipping_ = false;
+                i = static_cast<size_t>(end - chars) + 1;
+                continue;
+            }
+            if (line.Empty()) {
+                bool more = true;
+                const size_t taken = TakeWholeLine(chars + i, count - i, more);
+                if (!more) return false;
+                if (taken > 0) {
+                    i += taken;
+                    continue;
+                }
+            }
+            size_t used = 0;
+            if (!TakeToLineEnd(line, chars + i, count - i, used)) return false;
+            i += used;
+        }
+        return true;
+    }
+
+    template <typename Char>
+    static const Char* FindChar(const Char* chars, size_t count, Char c) {
+        if constexpr (sizeof(Char) == 1) {
+            return static_cast<const Char*>(std::memchr(chars, c, count));
+        } else {
+            const Char* end = std::find(chars, chars + count, c);
+            return end == chars + count ? nullptr : end;
+        }
+    }
+
+    template <typename Char>
+    static const Char* FindLineEnd(const Char* chars, size_t count) {
+        return FindChar(chars, count, Char('\n'));
+    }
+
+    static bool Blank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+    // At the start of a line: a line that does not open with "[", when the
+    // sink has no use for such lines, is skipped to its LF. A line that
+    // lies whole in the block, with no CR but those at its end, goes to the
+    // sink as LineBuffer would keep it: the blanks before it and the blanks
+    // and CRs after it dropped, and unless it opens with "[" the blanks on
+    // both sides of the first "=" after its first character; the rest as it
+    // is. Returns the characters taken, 0 when the line must be read
+    // character by character.
+    template <typename Char>
+    size_t TakeWholeLine(const Char* chars, size_t count, bool& more) {
+        size_t first = 0;
+        while (first < count && Blank(chars[first])) ++first;
+        if (first == count) return 0;
+        const bool section = chars[first] == Char('[');
+        if (!section && sink_.SkipsPlainLines()) {
+            const Char* lineEnd = FindLineEnd(chars + first, count - first);
+            if (lineEnd == nullptr) {
+                skipping_ = true;
+                return count;
+            }
+            return static_cast<size_t>(lineEnd - chars) + 1;
+        }
+        const Char* lineEnd = FindLineEnd(chars + first, count - first);
+        if (lineEnd == nullptr) return 0;
+        size_t last = static_cast<size_t>(lineEnd - chars);
+        if (last - first > kMaxLineBytes) return 0;
+        while (last > first && (Blank(chars[last - 1]) || chars[last - 1] == Char('\r'))) --last;
+        if (FindChar(chars + first, last - first, Char('\r')) != nullptr) return 0;
+        std::basic_string_view<Char> kept(chars + first, last - first);
+        const size_t eq = section ? kept.npos : kept.find(Char('='), 1);
+        if (eq != kept.npos) {
+            size_t left = eq;
+            while (Blank(kept[left - 1])) --left;
+            size_t right = eq + 1;
+            while (right < kept.size() && Blank(kept[right])) ++right;
+            if (left != eq || right != eq + 1) {
+                std::basic_string<Char>& joined = Joined<Char>();
+                joined.assign(kept.substr(0, left));
+                joined += Char('=');
+                joined.append(kept.substr(right));
+                kept = joined;
+            }
+        }
+        more = Deliver(kept);
+        return static_cast<size_t>(lineEnd - chars) + 1;
+    }
+
+    template <typename Char>
+    std::basic_string<Char>& Joined() {
+        if constexpr (sizeof(Char) == 1) {
+            return joined_;
+        } else {
+            return joinedUnits_;
+        }
+    }
+
+    // Hands characters to the line up to and including its LF (or the end
+    // of the block), runs of those that mean nothing to the line's layout in
+    // one go; `used` is how many were taken.
+    template <typename Char>
+    bool TakeToLineEnd(LineBuffer<Char>& line, const Char* chars, size_t count, size_t& used) {
+        static const std::array<bool, 128> kStops = [] {
+            std::array<bool, 128> stops{};
+            for (int c = 0; c < 128; ++c) {
                 stops[static_cast<size_t>(c)] =
                     c == '\n' || LineBuffer<char>::Special(static_cast<char>(c));
             }
             return stops;
         }();
         size_t run = 0;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            const char b = bytes[i];
-            if (!kStops[static_cast<unsigned char>(b)]) continue;
-            raw_.AddRun(bytes.data() + run, i - run);
+        for (size_t i = 0; i < count; ++i) {
+            const auto c = static_cast<std::make_unsigned_t<Char>>(chars[i]);
+            if (c >= 128 || !kStops[c]) continue;
+            line.AddRun(chars + run, i - run);
             run = i + 1;
-            if (b == '\n') {
-                if (!EndLine()) return false;
-            } else {
-                raw_.Add(b);
+            if (c == '\n') {
+                used = i + 1;
+                return EndLine();
             }
+            line.Add(chars[i]);
         }
-        raw_.AddRun(bytes.data() + run, bytes.size() - run);
+        line.AddRun(chars + run, count - run);
+        used = count;
         return true;
     }
 
+    // UTF-16 bytes are made units a block at a time (a unit split between
+    // two pieces is completed by the next), then taken like bytes.
     bool TakeUtf16(std::string_view bytes) {
-        for (char b : bytes) {
-            if (!pendingByte_) {
-                pendingByte_ = true;
-                first_ = static_cast<unsigned char>(b);
-                continue;
-            }
+        const bool little = encoding_ == Encoding::Utf16Le;
+        auto unit = [little](unsigned char a, unsigned char b) {
+            return static_cast<char16_t>(little ? a | (b << 8) : (a << 8) | b);
+        };
+        if (pendingByte_ && !bytes.empty()) {
             pendingByte_ = false;
-            const auto second = static_cast<unsigned char>(b);
-            const auto unit = static_cast<char16_t>(
-                encoding_ == Encoding::Utf16Le ? first_ | (second << 8) : (first_ << 8) | second);
-            if (unit == u'\n') {
-                if (!EndLine()) return false;
+            const char16_t u = unit(first_, static_cast<unsigned char>(bytes.front()));
+            bytes.remove_prefix(1);
+            if (!TakeRuns(units_, &u, 1)) return false;
+        }
+        while (bytes.size() >= 2) {
+            const size_t count = std::min(bytes.size() / 2, block_.size());
+            const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+            if (little && std::endian::native == std::endian::little) {
+                std::memcpy(block_.data(), b, 2 * count);
             } else {
-                units_.Add(unit);
+                for (size_t i = 0; i < count; ++i) block_[i] = unit(b[2 * i], b[2 * i + 1]);
             }
+            bytes.remove_prefix(2 * count);
+            if (!TakeRuns(units_, block_.data(), count)) return false;
+        }
+        if (!bytes.empty()) {
+            pendingByte_ = true;
+            first_ = static_cast<unsigned char>(bytes.front());
         }
         return true;
     }
 
     bool EndLine() {
         pendingByte_ = false;
-        std::string converted;
-        std::string_view line;
-        switch (encoding_) {
-            case Encoding::Utf8:
-                converted = ToCp932(FromUtf8(raw_.Line()));
-                line = converted;
-                break;
-            case Encoding::Utf16Le:
-            case Encoding::Utf16Be: {
-                // A line of ASCII characters is the same in code page 932;
-                // only others go through the conversion.
-                const std::u16string_view units = units_.Line();
-                if (std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x80; })) {
-                    converted.assign(units.begin(), units.end());
-                } else {
-                    converted = ToCp932(units);
-                }
-                line = converted;
-                break;
-            }
-            default:
-                line = raw_.Line();
-        }
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const bool more = sink_(line);
+        const bool more = encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be
+                              ? Deliver(units_.Line())
+                              : Deliver(raw_.Line());
         raw_.Clear();
         units_.Clear();
+        return more;
+    }
+
+    // Hands a line as kept to the sink in code page 932; false once it
+    // needs no more.
+    bool Deliver(std::string_view kept) {
+        std::string_view line = kept;
+        if (encoding_ == Encoding::Utf8) {
+            converted_ = ToCp932(FromUtf8(kept));
+            line = converted_;
+        }
+        return Hand(line);
+    }
+
+    bool Deliver(std::u16string_view units) {
+        // A line of ASCII characters is the same in code page 932; only
+        // others go through the conversion.
+        converted_.resize(units.size());
+        char* __restrict out = converted_.data();
+        const char16_t* __restrict in = units.data();
+        unsigned any = 0;
+        for (size_t i = 0; i < units.size(); ++i) {
+            any |= in[i];
+            out[i] = static_cast<char>(in[i]);
+        }
+        if (any >= 0x80) converted_ = ToCp932(units);
+        return Hand(converted_);
+    }
+
+    bool Hand(std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const bool more = sink_(line);
         if (!more) stopped_ = true;
         return more;
     }
@@ -516,10 +661,15 @@ class LineSplitter {
     std::string head_;
     bool finishing_ = false;
     bool stopped_ = false;
+    bool skipping_ = false;       // inside a line the sink has no use for
     LineBuffer<char> raw_;        // the current line as read (code page 932 or UTF-8)
     LineBuffer<char16_t> units_;  // the current line of a UTF-16 profile
     bool pendingByte_ = false;
-    unsigned first_ = 0;
+    unsigned char first_ = 0;
+    std::array<char16_t, 4096> block_{};  // units of a UTF-16 profile made from its bytes
+    std::string converted_;               // the current line taken to code page 932
+    std::string joined_;                  // a whole line without the blanks around "="
+    std::u16string joinedUnits_;
 };
 
 }  // namespace
@@ -543,6 +693,8 @@ class ProfileScan::Impl {
         if (Keeping()) Keep(line);
         return wanted || Keeping();
     }
+
+    bool SkipsPlainLines() const { return query_.SkipsPlainLines() && !(Keeping() && keeping_); }
 
     bool Feed(std::string_view piece) { return splitter_.Feed(piece); }
 
@@ -689,6 +841,8 @@ class ProfileKeysScan::Impl {
         }
         return found_ < keys_.size();
     }
+
+    bool SkipsPlainLines() const { return !inside_; }
 
     bool Feed(std::string_view piece) { return splitter_.Feed(piece); }
 

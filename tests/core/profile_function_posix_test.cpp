@@ -312,6 +312,88 @@ TEST(ProfileFunction, PiecesGiveTheAnswerOfTheWholeProfile) {
     }
 }
 
+// A line that lies whole in what is read at once is taken in one step, a
+// line split between two pieces character by character; both must keep
+// the same text of every line. Profiles made of lines that mix blanks,
+// tabs, CRs, "=", "[", "]", NULs and a double-byte character whose trail
+// byte is "[" are read whole and one byte (or UTF-16 unit) at a time: every
+// lookup, every list, the keys read ahead and the digest kept are the same.
+TEST(ProfileFunction, LinesTakenWholeReadLikeLinesTakenInPieces) {
+    using namespace std::string_literals;
+    const std::string parts[] = {"k"s, "K"s, " "s,  "\t"s, "="s, "\r"s, "["s,
+                                 "]"s, "S"s, "\0"s, "v"s,  "'"s, ";"s,  "\x83\x5b"s};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto widen = [](const std::string& narrow, bool little) {
+        std::string wide = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char ch : narrow) {
+            wide += little ? std::string{ch, '\0'} : std::string{'\0', ch};
+        }
+        return wide;
+    };
+    struct Request {
+        const char* section;
+        const char* key;
+    } requests[] = {{"S", "k"}, {"S", "K k"},       {"[S", "k"},    {"S", "k\r"},
+                    {"S", ""},  {nullptr, nullptr}, {"S", nullptr}, {"", nullptr}};
+    for (int profile = 0; profile < 400; ++profile) {
+        std::string text;
+        const uint32_t lines = 1 + next(6);
+        for (uint32_t l = 0; l < lines; ++l) {
+            if (next(3) == 0) text += next(2) ? "[S]" : " [ s ]\t";
+            const uint32_t length = next(9);
+            for (uint32_t i = 0; i < length; ++i) text += parts[next(std::size(parts))];
+            text += next(2) ? "\r\n" : "\n";
+        }
+        if (next(2)) text.pop_back();  // the last line needs no line end
+        // Double-byte characters only in code page 932; UTF-16 has its units.
+        std::string ascii = text;
+        std::replace(ascii.begin(), ascii.end(), '\x83', 'x');
+        const std::string contents[] = {text, widen(ascii, true), widen(ascii, false)};
+        for (const std::string& content : contents) {
+            const size_t step =
+                content.rfind("\xFF\xFE", 0) == 0 || content.rfind("\xFE\xFF", 0) == 0 ? 2 : 1;
+            auto feed = [&](auto& scan, bool whole) {
+                if (whole) {
+                    scan.Feed(content);
+                    return;
+                }
+                for (size_t at = 0; at < content.size(); at += step) {
+                    if (!scan.Feed(std::string_view(content).substr(at, step))) break;
+                }
+            };
+            SCOPED_TRACE(::testing::PrintToString(content));
+            for (const Request& r : requests) {
+                std::string answers[2];
+                ProfileDigest digests[2];
+                for (int whole = 0; whole < 2; ++whole) {
+                    std::string buffer(48, '#');
+                    ProfileScan scan({r.section, r.key, "dflt", buffer.data(), 40},
+                                     &digests[whole]);
+                    feed(scan, whole == 1);
+                    answers[whole] = std::to_string(scan.Finish()) + ":" + buffer;
+                }
+                EXPECT_EQ(answers[1], answers[0])
+                    << (r.section ? r.section : "(sections)") << "/" << (r.key ? r.key : "(keys)");
+                EXPECT_EQ(digests[1].lines, digests[0].lines);
+            }
+            std::vector<PreloadedValue> ahead[2];
+            for (int whole = 0; whole < 2; ++whole) {
+                ProfileKeysScan scan("S", {"k", "K k", "", "k\r"});
+                feed(scan, whole == 1);
+                ahead[whole] = scan.Finish();
+            }
+            for (size_t i = 0; i < ahead[0].size(); ++i) {
+                EXPECT_EQ(ahead[1][i].found, ahead[0][i].found);
+                EXPECT_EQ(ahead[1][i].value, ahead[0][i].value);
+            }
+        }
+    }
+}
+
 // Bytes this process has read from files so far (Linux's rchar).
 uint64_t BytesRead() {
     std::ifstream io("/proc/self/io");
