@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/profile.h"
 #include "support/drive_c.h"
 #include "support/error_number.h"
@@ -613,6 +614,41 @@ TEST(ProfileFunction, NoDescriptorLeftRaises57) {
             EXPECT_EQ(error, kErrDeviceIo);
         }
     }
+}
+
+// A profile name is resolved to its path once, and the path opened beneath
+// drive C for each later key; when that path opens no file (the folder
+// renamed, the file gone) the name is resolved afresh, and a folder swapped
+// for a link that leads outside is never followed. A name relative to drive
+// C's current directory is resolved against the directory of the moment.
+TEST(ProfileFunction, AProfilePathIsResolvedOnceAndOpenedBeneathDriveC) {
+    test::TempDriveC c;
+    auto profile = [](const std::string& value) { return "[CORVEL]\r\nMsTori=" + value + "\r\n"; };
+    c.WriteBytes("TAWIN/TRVA.ini", profile("FIRST"));
+    EXPECT_EQ(Read("C:\\tawin\\trva.ini", "CORVEL", "MsTori"), "FIRST");
+    EXPECT_EQ(Read("C:\\tawin\\trva.ini", "CORVEL", "MsTori"), "FIRST");
+    // Another folder of the name, in other letters.
+    std::filesystem::rename(c.Path("TAWIN"), c.Path("OLD"));
+    c.WriteBytes("tawin/Trva.INI", profile("SECOND"));
+    EXPECT_EQ(Read("C:\\tawin\\trva.ini", "CORVEL", "MsTori"), "SECOND");
+    // The folder swapped for a link to a folder outside drive C.
+    char outside[] = "/tmp/rivo-outside-XXXXXX";
+    ASSERT_NE(mkdtemp(outside), nullptr);
+    std::ofstream(std::string(outside) + "/Trva.INI") << profile("OUTSIDE");
+    std::filesystem::remove_all(c.Path("tawin"));
+    std::filesystem::create_directory_symlink(outside, c.Path("tawin"));
+    EXPECT_EQ(Read("C:\\tawin\\trva.ini", "CORVEL", "MsTori"), "dflt");
+    std::filesystem::remove(c.Path("tawin"));
+    std::filesystem::remove_all(outside);
+    EXPECT_EQ(Read("C:\\tawin\\trva.ini", "CORVEL", "MsTori"), "dflt");
+    // Relative to the current directory of the moment.
+    c.WriteBytes("A/SUB/P.ini", profile("A"));
+    c.WriteBytes("B/SUB/P.ini", profile("B"));
+    ChDir(u"C:\\A");
+    EXPECT_EQ(Read("sub\\p.ini", "CORVEL", "MsTori"), "A");
+    ChDir(u"C:\\B");
+    EXPECT_EQ(Read("sub\\p.ini", "CORVEL", "MsTori"), "B");
+    ChDir(u"C:\\");
 }
 
 // An I/O error while a profile is read, past its first piece (strace makes
