@@ -584,6 +584,10 @@ TEST(ProfileFunction, KeysReadAheadStopAtTheEndOfTheirSection) {
 TEST(ProfileFunction, NoDescriptorLeftRaises57) {
     test::TempDriveC c;
     c.WriteBytes("TAWIN/TRVA.ini", "[CORVEL]\r\nMsTori=POS01\r\n");
+    // The sanitizer build checks the type of each new error object, the
+    // first time through a pipe: that check is made here, while
+    // descriptors are left.
+    EXPECT_EQ(test::ErrorNumberOf([] { RaiseError(kErrDeviceIo); }), kErrDeviceIo);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
