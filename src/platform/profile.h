@@ -1,9 +1,10 @@
 // The profile function: reads one value of a Windows profile (.ini) file the
 // way kernel32's GetPrivateProfileStringA does. Texts go in and come out as
 // code page 932 bytes. It never writes past the caller's buffer, whatever
-// the file holds, and throws nothing but run-time error 57 off Windows when
-// the system cannot read the file (an I/O error): no answer is made from
-// half a profile.
+// the file holds, and off Windows throws nothing but a run-time error: 57
+// when the system cannot read the file (an I/O error, no descriptor left),
+// 7 when memory runs out. No answer is made from half a profile, and a
+// failure of the system is never taken for a missing file or key.
 #pragma once
 
 #include <cstddef>

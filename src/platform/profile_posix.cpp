@@ -1,6 +1,6 @@
 // The profile function off Windows: reads the profile file named by a
 // Windows path on drive C and looks the value up with the same rules as
-// kernel32's GetPrivateProfileStringA (see profile.cpp).
+// kernel32's GetPrivateProfileStringA (profile.cpp maps their parts).
 //
 // Start-up reads about ten values from the installation profile. The file
 // is read once, in pieces, and what later requests can need is kept (its
@@ -13,6 +13,17 @@
 // bounded: a request on a section too big to keep (or on any section of a
 // profile whose section lines alone are too many) reads the file again, in
 // pieces, so memory never grows with the size of the file.
+//
+// A profile's name is resolved to its path below drive C (each folder
+// matched without regard to letter case) once, not once per key; every
+// request still opens that path beneath drive C in one step, and a path
+// that opens no file sends the name to be resolved afresh.
+//
+// - Identity, Kept, Cache: the files kept and how a change is seen.
+// - OpenProfile, StatusOf, OpenNamed: opening (a failure of the system is
+//   error 57 or 7, never a missing file) and the names resolved.
+// - ReadAndAnswer, Answer, Preload: reading in pieces, the answers.
+// - GetPrivateProfileStringA, PreloadProfileKeys: the public entry points.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +32,7 @@
 
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,15 +115,118 @@ Cache& Files() {
     return cache;
 }
 
+// Opens the profile beneath drive C: the descriptor, or -1 when there is no
+// profile to read (missing, a folder, a link that leads outside, refused).
+// A failure of the system itself is no missing file: out of memory is
+// run-time error 7, no descriptor left (EMFILE, ENFILE) or an I/O error 57.
+int OpenProfile(const std::string& path) {
+    const int fd = OpenOnDriveC(path, O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) return fd;
+    switch (errno) {
+        case ENOMEM:
+            RaiseError(kErrOutOfMemory);
+        case EMFILE:
+        case ENFILE:
+        case EIO:
+            RaiseError(kErrDeviceIo);
+        default:
+            return -1;
+    }
+}
+
+// The file's status; a descriptor that cannot tell it is an I/O error.
+struct stat StatusOf(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) RaiseError(errno == ENOMEM ? kErrOutOfMemory : kErrDeviceIo);
+    return st;
+}
+
+// A descriptor closed when it goes.
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd >= 0) close(fd);
+    }
+};
+
 // The profile's path below the drive C folder, or nullopt when it names no
-// file there.
-std::optional<std::string> ProfilePath(const char* fileName) {
-    if (fileName == nullptr) return std::nullopt;
-    std::u16string name = FromCp932(fileName);
+// file there; `name` is the Windows path it was resolved from.
+std::optional<std::string> ProfilePath(const char* fileName, std::u16string& name) {
+    name = FromCp932(fileName);
     if (name.find_first_of(u"\\/:") == std::u16string::npos) {
         name = WindowsDirectory() + u"\\" + name;
     }
     return DriveCRelative(name);
+}
+
+// Whether a Windows path names the same file whatever drive C's current
+// directory is ("C:\\...", or "\\..." on the current drive, which is C).
+bool FromTheRoot(std::u16string_view name) {
+    auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    if (name.size() >= 3 && (name[0] == u'C' || name[0] == u'c') && name[1] == u':') {
+        return separator(name[2]);
+    }
+    return !name.empty() && separator(name[0]) && !(name.size() >= 2 && separator(name[1]));
+}
+
+// The paths below drive C that profile names were last resolved to, so that
+// a profile's folders are matched once per file, not once per key. A path
+// remembered is only a guess: it is opened beneath drive C in one step like
+// any other, and when it opens no file the name is resolved afresh.
+struct ResolvedNames {
+    std::mutex mutex;
+    std::map<std::string, std::string> paths;  // drive C folder, NUL, file name: path
+};
+
+ResolvedNames& Resolved() {
+    static ResolvedNames names;
+    return names;
+}
+
+constexpr size_t kMostNamesRemembered = 16;
+
+// A profile opened for reading: its descriptor (-1 when there is no
+// profile: missing, a folder, a link that leads outside, refused), its
+// status and the key of what is kept of it.
+struct OpenedProfile {
+    OpenFile file{-1};
+    struct stat status {};
+    std::string key;
+};
+
+// Opens the profile a file name names. Opening a file is no listing: a
+// hidden file is read like any other.
+void OpenNamed(const char* fileName, OpenedProfile& opened) {
+    if (fileName == nullptr) return;
+    const std::string root = DriveCRoot();
+    const std::string name = root + '\0' + fileName;
+    std::optional<std::string> remembered;
+    {
+        ResolvedNames& names = Resolved();
+        std::lock_guard<std::mutex> lock(names.mutex);
+        auto found = names.paths.find(name);
+        if (found != names.paths.end()) remembered = found->second;
+    }
+    auto open = [&](const std::string& path) {
+        opened.file.fd = OpenProfile(path);
+        if (opened.file.fd < 0) return false;
+        opened.status = StatusOf(opened.file.fd);
+        if (S_ISREG(opened.status.st_mode)) {
+            opened.key = root + "/" + path;
+            return true;
+        }
+        close(opened.file.fd);
+        opened.file.fd = -1;
+        return false;
+    };
+    if (remembered && open(*remembered)) return;
+    std::u16string windowsPath;
+    const std::optional<std::string> path = ProfilePath(fileName, windowsPath);
+    if (!path || path == remembered || !open(*path) || !FromTheRoot(windowsPath)) return;
+    ResolvedNames& names = Resolved();
+    std::lock_guard<std::mutex> lock(names.mutex);
+    if (names.paths.size() >= kMostNamesRemembered) names.paths.clear();
+    names.paths[name] = *path;
 }
 
 // Answers from the open file itself, read in pieces; keeps its digest when
@@ -149,29 +264,16 @@ uint32_t ReadAndAnswer(int fd, const std::string& key, const Identity& identity,
     return answer;
 }
 
-// A descriptor closed when it goes.
-struct OpenFile {
-    int fd;
-    ~OpenFile() {
-        if (fd >= 0) close(fd);
-    }
-};
-
 uint32_t Answer(const char* fileName, const ProfileRequest& request) {
-    const std::optional<std::string> path = ProfilePath(fileName);
-    if (!path) return AnswerDefault(request);
-    // Opened beneath drive C in one step; opening a file is no listing: a
-    // hidden file is read like any other, but a folder, a missing file or
-    // a link that leads outside is no profile.
-    const OpenFile file{OpenOnDriveC(*path, O_RDONLY | O_NONBLOCK)};
-    if (file.fd < 0) return AnswerDefault(request);
-    struct stat st {};
-    if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return AnswerDefault(request);
+    OpenedProfile file;
+    OpenNamed(fileName, file);
+    if (file.file.fd < 0) return AnswerDefault(request);
+    const struct stat& st = file.status;
     bool keep = true;
     {
         Cache& cache = Files();
         std::lock_guard<std::mutex> lock(cache.mutex);
-        auto kept = cache.files.find(DriveCRoot() + "/" + *path);
+        auto kept = cache.files.find(file.key);
         if (kept != cache.files.end()) {
             if (kept->second.identity == IdentityOf(st)) {
                 if (kept->second.hasDigest && kept->second.digest.CanAnswer(request)) {
@@ -186,20 +288,19 @@ uint32_t Answer(const char* fileName, const ProfileRequest& request) {
             }
         }
     }
-    return ReadAndAnswer(file.fd, DriveCRoot() + "/" + *path, IdentityOf(st), request, keep);
+    return ReadAndAnswer(file.file.fd, file.key, IdentityOf(st), request, keep);
 }
 
 // Reads the keys ahead in one pass; nothing is kept of a file that has not
 // settled or that changed while it was read.
 void Preload(const char* fileName, const char* appName, const std::vector<std::string>& keys) {
-    const std::optional<std::string> path = ProfilePath(fileName);
-    if (!path || appName == nullptr || keys.empty()) return;
-    const OpenFile file{OpenOnDriveC(*path, O_RDONLY | O_NONBLOCK)};
-    if (file.fd < 0) return;
-    struct stat st {};
-    if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const Identity identity = IdentityOf(st);
-    const std::string key = DriveCRoot() + "/" + *path;
+    if (appName == nullptr || keys.empty()) return;
+    OpenedProfile opened;
+    OpenNamed(fileName, opened);
+    if (opened.file.fd < 0) return;
+    const int fd = opened.file.fd;
+    const Identity identity = IdentityOf(opened.status);
+    const std::string& key = opened.key;
     {
         Cache& cache = Files();
         std::lock_guard<std::mutex> lock(cache.mutex);
@@ -218,14 +319,14 @@ void Preload(const char* fileName, const char* appName, const std::vector<std::s
     ProfileKeysScan scan(appName, keys);
     std::vector<char> piece(kPieceBytes);
     for (;;) {
-        const ssize_t n = read(file.fd, piece.data(), piece.size());
+        const ssize_t n = read(fd, piece.data(), piece.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) RaiseError(kErrDeviceIo);
         if (n == 0 || !scan.Feed(std::string_view(piece.data(), static_cast<size_t>(n)))) break;
     }
     std::vector<PreloadedValue> values = scan.Finish();
     struct stat after {};
-    if (fstat(file.fd, &after) != 0 || !(IdentityOf(after) == identity)) return;
+    if (fstat(fd, &after) != 0 || !(IdentityOf(after) == identity)) return;
     Cache& cache = Files();
     std::lock_guard<std::mutex> lock(cache.mutex);
     if (cache.files.size() >= kMostFilesKept && cache.files.count(key) == 0) cache.files.clear();
@@ -243,10 +344,8 @@ void PreloadProfileKeys(const char* fileName, const char* appName,
                         const std::vector<std::string>& keys) {
     try {
         Preload(fileName, appName, keys);
-    } catch (const RuntimeError&) {
-        throw;  // an I/O error
-    } catch (...) {
-        // Out of memory on the way: the requests then read the file.
+    } catch (const std::bad_alloc&) {
+        RaiseError(kErrOutOfMemory);
     }
 }
 
@@ -256,12 +355,9 @@ uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
     const ProfileRequest request{appName, keyName, defaultValue, returned, size};
     try {
         return Answer(fileName, request);
-    } catch (const RuntimeError&) {
-        throw;  // an I/O error
-    } catch (...) {
-        // Out of memory on the way: answer as for a missing file rather than
-        // let anything escape.
-        return AnswerDefault(request);
+    } catch (const std::bad_alloc&) {
+        // Out of memory on the way is no missing file or key.
+        RaiseError(kErrOutOfMemory);
     }
 }
 

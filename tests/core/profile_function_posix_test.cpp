@@ -2,7 +2,9 @@
 // under a temporary drive C.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +15,9 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/file_system.h"
 #include "platform/profile.h"
 #include "support/drive_c.h"
 #include "support/error_number.h"
@@ -309,6 +313,88 @@ TEST(ProfileFunction, PiecesGiveTheAnswerOfTheWholeProfile) {
     }
 }
 
+// A line that lies whole in what is read at once is taken in one step, a
+// line split between two pieces character by character; both must keep
+// the same text of every line. Profiles made of lines that mix blanks,
+// tabs, CRs, "=", "[", "]", NULs and a double-byte character whose trail
+// byte is "[" are read whole and one byte (or UTF-16 unit) at a time: every
+// lookup, every list, the keys read ahead and the digest kept are the same.
+TEST(ProfileFunction, LinesTakenWholeReadLikeLinesTakenInPieces) {
+    using namespace std::string_literals;
+    const std::string parts[] = {"k"s, "K"s, " "s,  "\t"s, "="s, "\r"s, "["s,
+                                 "]"s, "S"s, "\0"s, "v"s,  "'"s, ";"s,  "\x83\x5b"s};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto widen = [](const std::string& narrow, bool little) {
+        std::string wide = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char ch : narrow) {
+            wide += little ? std::string{ch, '\0'} : std::string{'\0', ch};
+        }
+        return wide;
+    };
+    struct Request {
+        const char* section;
+        const char* key;
+    } requests[] = {{"S", "k"}, {"S", "K k"},       {"[S", "k"},    {"S", "k\r"},
+                    {"S", ""},  {nullptr, nullptr}, {"S", nullptr}, {"", nullptr}};
+    for (int profile = 0; profile < 400; ++profile) {
+        std::string text;
+        const uint32_t lines = 1 + next(6);
+        for (uint32_t l = 0; l < lines; ++l) {
+            if (next(3) == 0) text += next(2) ? "[S]" : " [ s ]\t";
+            const uint32_t length = next(9);
+            for (uint32_t i = 0; i < length; ++i) text += parts[next(std::size(parts))];
+            text += next(2) ? "\r\n" : "\n";
+        }
+        if (next(2)) text.pop_back();  // the last line needs no line end
+        // Double-byte characters only in code page 932; UTF-16 has its units.
+        std::string ascii = text;
+        std::replace(ascii.begin(), ascii.end(), '\x83', 'x');
+        const std::string contents[] = {text, widen(ascii, true), widen(ascii, false)};
+        for (const std::string& content : contents) {
+            const size_t step =
+                content.rfind("\xFF\xFE", 0) == 0 || content.rfind("\xFE\xFF", 0) == 0 ? 2 : 1;
+            auto feed = [&](auto& scan, bool whole) {
+                if (whole) {
+                    scan.Feed(content);
+                    return;
+                }
+                for (size_t at = 0; at < content.size(); at += step) {
+                    if (!scan.Feed(std::string_view(content).substr(at, step))) break;
+                }
+            };
+            SCOPED_TRACE(::testing::PrintToString(content));
+            for (const Request& r : requests) {
+                std::string answers[2];
+                ProfileDigest digests[2];
+                for (int whole = 0; whole < 2; ++whole) {
+                    std::string buffer(48, '#');
+                    ProfileScan scan({r.section, r.key, "dflt", buffer.data(), 40},
+                                     &digests[whole]);
+                    feed(scan, whole == 1);
+                    answers[whole] = std::to_string(scan.Finish()) + ":" + buffer;
+                }
+                EXPECT_EQ(answers[1], answers[0])
+                    << (r.section ? r.section : "(sections)") << "/" << (r.key ? r.key : "(keys)");
+                EXPECT_EQ(digests[1].lines, digests[0].lines);
+            }
+            std::vector<PreloadedValue> ahead[2];
+            for (int whole = 0; whole < 2; ++whole) {
+                ProfileKeysScan scan("S", {"k", "K k", "", "k\r"});
+                feed(scan, whole == 1);
+                ahead[whole] = scan.Finish();
+            }
+            for (size_t i = 0; i < ahead[0].size(); ++i) {
+                EXPECT_EQ(ahead[1][i].found, ahead[0][i].found);
+                EXPECT_EQ(ahead[1][i].value, ahead[0][i].value);
+            }
+        }
+    }
+}
+
 // Bytes this process has read from files so far (Linux's rchar).
 uint64_t BytesRead() {
     std::ifstream io("/proc/self/io");
@@ -454,6 +540,119 @@ TEST(ProfileFunction, KeysReadAheadAreAnsweredWithoutReadingAgain) {
     PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead);
     EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "Other"), "1");
     EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS02");
+}
+
+// The keys read ahead are those of the first section of that name only:
+// a later section, whatever it is called and however it is written, ends
+// the read-ahead, so its keys (another store's MiseID) are never taken for
+// keys of the section asked for.
+TEST(ProfileFunction, KeysReadAheadStopAtTheEndOfTheirSection) {
+    test::TempDriveC c;
+    const std::string path = c.Path("TAWIN/TRVA.ini");
+    auto utf16 = [](const std::string& ascii) {
+        std::string wide = "\xFF\xFE";
+        for (char ch : ascii) wide += std::string{ch, '\0'};
+        return wide;
+    };
+    const std::string later = "MiseID=99\r\nVDATE=other\r\n[CORVEL]\r\nMiseID=98\r\n";
+    struct Case {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"another section", "[CORVEL]\r\nMsTori=POS01\r\n[Other]\r\n" + later},
+        {"a section line with blanks", "[CORVEL]\r\nMsTori=POS01\r\n \t[ Other ]  \r\n" + later},
+        {"the same section again", "[CORVEL]\r\nMsTori=POS01\r\n[corvel]\r\n" + later},
+        {"UTF-16", utf16("[CORVEL]\r\nMsTori=POS01\r\n[Other]\r\n" + later)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.WriteBytes("TAWIN/TRVA.ini", k.content);
+        const timespec past[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", {"MsTori", "MiseID", "VDATE"});
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS01");
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MiseID"), "dflt");
+        EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "VDATE"), "dflt");
+    }
+}
+
+// No descriptor left (the process at its limit, EMFILE) while a profile is
+// opened: run-time error 57, never the default of a missing file. With a
+// few descriptors more, the answer is the profile's or 57, whichever step
+// of the open runs out.
+TEST(ProfileFunction, NoDescriptorLeftRaises57) {
+    test::TempDriveC c;
+    c.WriteBytes("TAWIN/TRVA.ini", "[CORVEL]\r\nMsTori=POS01\r\n");
+    // The sanitizer build checks the type of each new error object, the
+    // first time through a pipe: that check is made here, while
+    // descriptors are left.
+    EXPECT_EQ(test::ErrorNumberOf([] { RaiseError(kErrDeviceIo); }), kErrDeviceIo);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowest, 0);
+    close(lowest);
+    for (int spare = 0; spare <= 4; ++spare) {
+        SCOPED_TRACE(spare);
+        rlimit tight = saved;
+        tight.rlim_cur = static_cast<rlim_t>(lowest + spare);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+        std::string answer;
+        int error = 0;
+        char buffer[32];
+        try {
+            const uint32_t n = GetPrivateProfileStringA("CORVEL", "MsTori", "dflt", buffer,
+                                                        sizeof buffer, "C:\\TAWIN\\TRVA.ini");
+            answer.assign(buffer, n);
+        } catch (const RuntimeError& e) {
+            error = e.Number();
+        }
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        if (spare == 0) {
+            EXPECT_EQ(error, kErrDeviceIo);
+        }
+        if (error == 0) {
+            EXPECT_EQ(answer, "POS01");
+        } else {
+            EXPECT_EQ(error, kErrDeviceIo);
+        }
+    }
+}
+
+// A profile name is resolved to its path once, and the path opened beneath
+// drive C for each later key; when that path opens no file (the folder
+// renamed, the file gone) the name is resolved afresh, and a folder swapped
+// for a link that leads outside is never followed. A name relative to drive
+// C's current directory is resolved against the directory of the moment.
+TEST(ProfileFunction, AProfilePathIsResolvedOnceAndOpenedBeneathDriveC) {
+    test::TempDriveC c;
+    auto profile = [](const std::string& value) { return "[CORVEL]\r\nMsTori=" + value + "\r\n"; };
+    c.WriteBytes("TAWIN/TRVA.ini", profile("FIRST"));
+    EXPECT_EQ(Read("C:\\tawin\\trva.ini", "CORVEL", "MsTori"), "FIRST");
+    EXPECT_EQ(Read("C:\\tawin\\trva.ini", "CORVEL", "MsTori"), "FIRST");
+    // Another folder of the name, in other letters.
+    std::filesystem::rename(c.Path("TAWIN"), c.Path("OLD"));
+    c.WriteBytes("tawin/Trva.INI", profile("SECOND"));
+    EXPECT_EQ(Read("C:\\tawin\\trva.ini", "CORVEL", "MsTori"), "SECOND");
+    // The folder swapped for a link to a folder outside drive C.
+    char outside[] = "/tmp/rivo-outside-XXXXXX";
+    ASSERT_NE(mkdtemp(outside), nullptr);
+    std::ofstream(std::string(outside) + "/Trva.INI") << profile("OUTSIDE");
+    std::filesystem::remove_all(c.Path("tawin"));
+    std::filesystem::create_directory_symlink(outside, c.Path("tawin"));
+    EXPECT_EQ(Read("C:\\tawin\\trva.ini", "CORVEL", "MsTori"), "dflt");
+    std::filesystem::remove(c.Path("tawin"));
+    std::filesystem::remove_all(outside);
+    EXPECT_EQ(Read("C:\\tawin\\trva.ini", "CORVEL", "MsTori"), "dflt");
+    // Relative to the current directory of the moment.
+    c.WriteBytes("A/SUB/P.ini", profile("A"));
+    c.WriteBytes("B/SUB/P.ini", profile("B"));
+    ChDir(u"C:\\A");
+    EXPECT_EQ(Read("sub\\p.ini", "CORVEL", "MsTori"), "A");
+    ChDir(u"C:\\B");
+    EXPECT_EQ(Read("sub\\p.ini", "CORVEL", "MsTori"), "B");
+    ChDir(u"C:\\");
 }
 
 // An I/O error while a profile is read, past its first piece (strace makes
