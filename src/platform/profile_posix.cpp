@@ -164,6 +164,7 @@ uint32_t Answer(const char* fileName, const ProfileRequest& request) {
     // hidden file is read like any other, but a folder, a missing file or
     // a link that leads outside is no profile.
     const OpenFile file{OpenOnDriveC(*path, O_RDONLY | O_NONBLOCK)};
+    if (file.fd < 0) RaiseIfOutOfResources(errno);
     if (file.fd < 0) return AnswerDefault(request);
     struct stat st {};
     if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return AnswerDefault(request);
@@ -195,6 +196,7 @@ void Preload(const char* fileName, const char* appName, const std::vector<std::s
     const std::optional<std::string> path = ProfilePath(fileName);
     if (!path || appName == nullptr || keys.empty()) return;
     const OpenFile file{OpenOnDriveC(*path, O_RDONLY | O_NONBLOCK)};
+    if (file.fd < 0) RaiseIfOutOfResources(errno);
     if (file.fd < 0) return;
     struct stat st {};
     if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
