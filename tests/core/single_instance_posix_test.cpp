@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -293,11 +294,23 @@ TEST(SingleInstance, RelativeXdgFoldersAreIgnored) {
 
 // XDG_RUNTIME_DIR names a folder that is missing: it is not made, and when
 // something else makes it after the first start (as Qt does), a later start
-// still finds the first one.
+// still finds the first one, even with every socket name held by another
+// user.
 TEST(SingleInstance, ARuntimeFolderMadeLaterGivesNoSecondInstance) {
     LockSettings settings(nullptr);
     const std::string runtime = settings.Path("run");
     ScopedEnv runtimeVar("XDG_RUNTIME_DIR", runtime.c_str());
+    // Without the socket names too, where another user can run.
+    const std::vector<std::string> names = OurSocketNames();
+    std::optional<OtherUser> squatter;
+    if (IsRoot()) {
+        squatter.emplace([&] {
+            bool ok = true;
+            for (const std::string& name : names) ok = ok && Squat(name, true);
+            return ok;
+        });
+        ASSERT_TRUE(squatter->Ok());
+    }
     Contenders first(1);
     EXPECT_EQ(first.Held(), 1);
     EXPECT_FALSE(fs::exists(runtime));
@@ -493,33 +506,69 @@ TEST(SingleInstance, AnotherUserCannotHoldAFileItCanOpen) {
     }
 }
 
-// A lock folder of another user: that user can remove the lock file while
-// an instance holds it, and a later start would then lock a new file of
-// the same name. So the folder is unusable and the cache folder's file
+// Another user who can remove the lock file, or move its folder away,
+// while an instance holds it: a later start would then lock a new file of
+// the same name. Such folders are unusable and the cache folder's file
 // holds the test (the other user also holds every socket name).
-TEST(SingleInstance, AFolderOfAnotherUserIsNotUsed) {
+TEST(SingleInstance, AnotherUserWhoCanRemoveTheLockCannotMakeTwo) {
     if (!IsRoot()) GTEST_SKIP() << "needs root to act as a second user";
-    const std::string folder = test::MakeTempFolder("rivo-lock-theirs");
-    chmod(folder.c_str(), 0755);
-    ASSERT_EQ(chown(folder.c_str(), kOtherUid, kOtherUid), 0);
-    const std::string lockFile = folder + "/rivo.lock";
-    LockSettings settings(lockFile.c_str());
-    const std::vector<std::string> names = OurSocketNames();
-    OtherUser squatter([&] {
-        bool ok = true;
-        for (const std::string& name : names) ok = ok && Squat(name, true);
-        return ok;
-    });
-    ASSERT_TRUE(squatter.Ok());
-    Contenders first(1);
-    EXPECT_EQ(first.Held(), 1);
-    {
-        OtherUser remover([&] { return unlink(lockFile.c_str()) == 0 || errno == ENOENT; });
-        ASSERT_TRUE(remover.Ok());
+    struct Case {
+        const char* what;
+        const char* folder;   // the lock file's folder, below the test's
+        const char* theirs;   // a folder another user owns ("" none)
+        mode_t openMode;      // the mode of `open` below the test's folder
+        mode_t lockMode;      // the mode of the lock file's folder
+        gid_t group;          // the other user's group
+        const char* removed;  // what the other user removes or moves away
+    } cases[] = {
+        {"folder of another user", "theirs", "theirs", 0755, 0755, kOtherUid, "theirs/rivo.lock"},
+        {"folder writable by the group", "open/group", "", 0755, 0770, getegid(),
+         "open/group/rivo.lock"},
+        {"folder on the way writable by others", "open/mine", "", 0777, 0700, kOtherUid,
+         "open/mine"},
+        {"folder on the way of another user", "theirs/mine", "theirs", 0755, 0700, kOtherUid,
+         "theirs/mine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string base = test::MakeTempFolder("rivo-lock-removed");
+        chmod(base.c_str(), 0755);
+        fs::create_directories(base + "/open");
+        chmod((base + "/open").c_str(), c.openMode);
+        if (*c.theirs != '\0') {
+            fs::create_directories(base + "/" + c.theirs);
+            chmod((base + "/" + c.theirs).c_str(), 0755);
+            ASSERT_EQ(chown((base + "/" + c.theirs).c_str(), kOtherUid, kOtherUid), 0);
+        }
+        const std::string folder = base + "/" + c.folder;
+        fs::create_directories(folder);
+        if (folder != base + "/" + c.theirs) chmod(folder.c_str(), c.lockMode);
+        const std::string lockFile = folder + "/rivo.lock";
+        LockSettings settings(lockFile.c_str());
+        const std::vector<std::string> names = OurSocketNames();
+        OtherUser squatter([&] {
+            bool ok = true;
+            for (const std::string& name : names) ok = ok && Squat(name, true);
+            return ok;
+        });
+        ASSERT_TRUE(squatter.Ok());
+        Contenders first(1);
+        EXPECT_EQ(first.Held(), 1);
+        {
+            const std::string removed = base + "/" + c.removed;
+            OtherUser remover(
+                [&] {
+                    return fs::is_directory(removed)
+                               ? rename(removed.c_str(), (removed + ".moved").c_str()) == 0
+                               : unlink(removed.c_str()) == 0 || errno == ENOENT;
+                },
+                c.group);
+            ASSERT_TRUE(remover.Ok());
+        }
+        Contenders second(1);
+        EXPECT_EQ(second.Held(), 0);
+        fs::remove_all(base);
     }
-    Contenders second(1);
-    EXPECT_EQ(second.Held(), 0);
-    fs::remove_all(folder);
 }
 
 // With no lock file usable, another user fills the backlog of every name
