@@ -411,6 +411,11 @@ TEST(SingleInstance, LinksOnTheWayToTheLockAreNotFollowed) {
 // Running out of descriptors while the lock is taken is a run-time error,
 // not a second instance and not a lock silently skipped.
 TEST(SingleInstance, NoDescriptorLeftIsARuntimeError) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks need descriptors (a pipe to probe memory):
+    // with none left they report and end the process themselves.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     LockSettings settings(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {

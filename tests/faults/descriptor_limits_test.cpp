@@ -20,6 +20,11 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(DescriptorLimitTest, TooFewDescriptorsAreReportedNeverTakenForMissingFiles) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks need descriptors (a pipe to probe memory):
+    // with none left they report and end the process themselves.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     FaultStore store;
     store.Fresh();
     const ServerSnapshot before = SnapshotServer(store.ServerFolder());
