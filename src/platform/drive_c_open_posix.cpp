@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "util/runtime_error.h"
 
 namespace rivo::platform {
 
@@ -170,6 +171,11 @@ int OpenOnDriveC(std::string_view relative, int flags, mode_t mode) {
         Openat2Present() = false;
     }
     return Walk(root.Get(), relative, flags, mode);
+}
+
+void RaiseIfOutOfResources(int error) {
+    if (error == EMFILE || error == ENFILE) RaiseError(kErrDeviceIo);
+    if (error == ENOMEM) RaiseError(kErrOutOfMemory);
 }
 
 void UseOpenat2(bool use) {

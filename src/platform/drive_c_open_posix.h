@@ -28,6 +28,14 @@ int OpenOnDriveC(std::string_view relative, int flags, mode_t mode = 0);
 // network path, or a path through a link that leads outside.
 std::optional<std::string> DriveCRelative(std::u16string_view path);
 
+// Raises the run-time error that a failed open means when it says nothing
+// about the file itself: 57 when the process or the system has no
+// descriptor left (EMFILE, ENFILE), 7 when the kernel is out of memory.
+// Returns for every other error, which the caller answers as it always does
+// (a missing file, a link that leads outside). A file is never taken as
+// missing only because the process ran out of descriptors.
+void RaiseIfOutOfResources(int error);
+
 // Tests: walk component by component even where openat2 is available.
 void UseOpenat2(bool use);
 

@@ -56,6 +56,52 @@ CurrentDirs& Current() {
     return dirs;
 }
 
+// Opens beneath drive C; a failure for want of descriptors or memory is a
+// run-time error, never a missing entry.
+int Open(const std::string& relative, int flags) {
+    const int fd = OpenOnDriveC(relative, flags);
+    if (fd < 0) {
+        const int error = errno;
+        RaiseIfOutOfResources(error);
+        errno = error;
+    }
+    return fd;
+}
+
+// Reads every entry name of an open listing into names (closing it); an
+// error while listing raises instead of ending the listing early.
+template <typename Keep>
+void ReadListing(DIR* d, Keep keep) {
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        dirent* e = readdir(d);
+        if (e == nullptr) {
+            error = errno;
+            break;
+        }
+        keep(e->d_name);
+    }
+    closedir(d);
+    if (error != 0) RaiseError(error == ENOMEM ? kErrOutOfMemory : kErrDeviceIo);
+}
+
+// A listing of the open folder dir (its own descriptor); raises when there
+// is no descriptor or memory for it.
+DIR* OpenListing(int listing) {
+    if (listing < 0) {
+        RaiseIfOutOfResources(errno);
+        return nullptr;
+    }
+    DIR* d = fdopendir(listing);
+    if (d == nullptr) {
+        const int error = errno;
+        close(listing);
+        RaiseIfOutOfResources(error);
+    }
+    return d;
+}
+
 // A component as Windows looks it up: without its trailing dots and
 // blanks ("VERSION.ini." is "VERSION.ini"). "." and "..", a component of
 // dots and blanks only, and a wildcard pattern ("*." lists names without an
@@ -114,20 +160,15 @@ WinPath Parse(std::u16string_view path) {
 std::string MatchComponent(int dir, const std::string& name) {
     struct stat st;
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
-    const int listing = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return name;
-    DIR* d = fdopendir(listing);
-    if (d == nullptr) {
-        close(listing);
-        return name;
-    }
+    DIR* d = OpenListing(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (d == nullptr) return name;
     std::string lowered = AsciiLower(name);
     std::string best;
-    while (dirent* e = readdir(d)) {
-        std::string entry = e->d_name;
-        if (AsciiLower(entry) == lowered && (best.empty() || entry < best)) best = entry;
-    }
-    closedir(d);
+    ReadListing(d, [&](const char* entry) {
+        if (AsciiLower(std::string_view(entry)) == lowered && (best.empty() || entry < best)) {
+            best = entry;
+        }
+    });
     return best.empty() ? name : best;
 }
 
@@ -140,7 +181,7 @@ std::optional<std::string> Resolve(const std::vector<std::u16string>& components
     for (size_t i = 0; i < count; ++i) {
         std::string name = ToUtf8(components[i]);
         if (exists) {
-            const int dir = OpenOnDriveC(relative, O_PATH | O_DIRECTORY);
+            const int dir = Open(relative, O_PATH | O_DIRECTORY);
             if (dir < 0 && (errno == EXDEV || errno == ELOOP)) return std::nullopt;
             exists = dir >= 0;
             if (exists) {
@@ -152,7 +193,7 @@ std::optional<std::string> Resolve(const std::vector<std::u16string>& components
     }
     // The last component may be a link too.
     if (exists && count > 0) {
-        const int fd = OpenOnDriveC(relative, O_PATH);
+        const int fd = Open(relative, O_PATH);
         if (fd >= 0) {
             close(fd);
         } else if (errno == EXDEV || errno == ELOOP) {
@@ -168,7 +209,7 @@ std::string HostPath(const std::string& relative) {
 
 // What a path below drive C is, looked at through one open beneath it.
 bool Exists(const std::string& relative, bool* isDir) {
-    const int fd = OpenOnDriveC(relative, O_PATH);
+    const int fd = Open(relative, O_PATH);
     if (fd < 0) return false;
     struct stat st;
     const bool ok = fstat(fd, &st) == 0;
@@ -213,20 +254,12 @@ bool WildMatch(std::string_view pattern, std::string_view name) {
 // The first visible entry of dir (in byte order) whose name matches pattern
 // and that counts for attributes.
 std::u16string FirstListed(const std::string& dir, std::string_view pattern, int attributes) {
-    const int listing = OpenOnDriveC(dir, O_RDONLY | O_DIRECTORY);
-    if (listing < 0) return u"";
-    DIR* d = fdopendir(listing);
-    if (d == nullptr) {
-        close(listing);
-        return u"";
-    }
+    DIR* d = OpenListing(Open(dir, O_RDONLY | O_DIRECTORY));
+    if (d == nullptr) return u"";
     std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name.empty() || name[0] == '.') continue;
-        if (WildMatch(pattern, name)) names.push_back(std::move(name));
-    }
-    closedir(d);
+    ReadListing(d, [&](const char* name) {
+        if (*name != '\0' && *name != '.' && WildMatch(pattern, name)) names.emplace_back(name);
+    });
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
         // A link that leads outside is no entry.
@@ -293,27 +326,15 @@ std::vector<FolderEntry> ListFolder(std::u16string_view path) {
     std::vector<FolderEntry> entries;
     const std::optional<std::string> relative = DriveCRelative(path);
     if (!relative) return entries;
-    const int listing = OpenOnDriveC(*relative, O_RDONLY | O_DIRECTORY);
-    if (listing < 0) return entries;
-    DIR* d = fdopendir(listing);
-    if (d == nullptr) {
-        close(listing);
-        return entries;
-    }
+    DIR* d = OpenListing(Open(*relative, O_RDONLY | O_DIRECTORY));
+    if (d == nullptr) return entries;
     std::vector<std::string> names;
-    for (;;) {
-        errno = 0;
-        dirent* e = readdir(d);
-        if (e == nullptr) break;
-        std::string name = e->d_name;
-        if (!name.empty() && name[0] != '.') names.push_back(std::move(name));
-    }
-    const int error = errno;
-    closedir(d);
-    if (error != 0) RaiseError(error == ENOMEM ? kErrOutOfMemory : kErrDeviceIo);
+    ReadListing(d, [&](const char* name) {
+        if (*name != '\0' && *name != '.') names.emplace_back(name);
+    });
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        const int fd = OpenOnDriveC(relative->empty() ? name : *relative + "/" + name, O_PATH);
+        const int fd = Open(relative->empty() ? name : *relative + "/" + name, O_PATH);
         if (fd < 0) continue;  // gone, or a link that leads outside
         struct stat st;
         const bool known = fstat(fd, &st) == 0;
@@ -346,7 +367,7 @@ void MkDir(std::u16string_view path) {
     if (!full) RaiseError(kErrPathFileAccess);
     // Made inside the parent as opened beneath drive C: a link swapped in
     // for the parent cannot move it outside.
-    const int dir = OpenOnDriveC(*parent, O_PATH | O_DIRECTORY);
+    const int dir = Open(*parent, O_PATH | O_DIRECTORY);
     if (dir < 0) RaiseError(kErrPathNotFound);
     const std::string name = full->substr(full->rfind('/') + 1);
     const int made = mkdirat(dir, name.c_str(), 0777);

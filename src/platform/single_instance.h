@@ -1,13 +1,20 @@
 // The previous-instance test: one running copy of the tool per user. The
-// first instance holds a per-user name for the life of the process; a later
-// one finds it taken. Off Windows the name is an advisory lock on the lock
-// file $RIVO_LOCK_FILE when set, else rivo.lock in $XDG_RUNTIME_DIR, else in
-// ${XDG_CACHE_HOME:-$HOME/.cache}/rivo; a folder or file that another user
-// owns or that group or others may write is unusable, and then a listening
-// name in Linux's abstract socket namespace stands in, believed only when
-// its listener runs under the same uid, so neither a broken lock path nor
-// another user can switch the test off. On Windows it is a named mutex in
-// the session's namespace.
+// first instance holds per-user names for the life of the process; a later
+// one finds one of them taken. Off Windows the names are advisory locks on
+// the lock file $RIVO_LOCK_FILE when it is set and usable, else on rivo.lock
+// in $XDG_RUNTIME_DIR (when that folder exists) and in
+// ${XDG_CACHE_HOME:-$HOME/.cache}/rivo, and always listening names in
+// Linux's abstract socket namespace, believed only when their listener runs
+// under the same uid; folders are reached without following links, and a
+// folder or file that another user owns or could replace, or a file others
+// may read, is unusable. So neither a broken lock path, nor an XDG setting,
+// nor another user can switch the test off. On Windows it is a named mutex
+// in the session's namespace.
+//
+// Order: the test must be decided before the window system starts (on
+// Linux, before QApplication exists). Starting it may make folders the test
+// looks at (Qt makes a missing XDG_RUNTIME_DIR), takes time and may print;
+// a second instance must end before any of that, touching nothing.
 #pragma once
 
 #include <string>
@@ -23,7 +30,8 @@ std::string SingleInstanceLockPath();
 std::string SingleInstanceSocketName(int index);
 
 // Takes the lock (once per process; later calls answer the same). True when
-// this process holds it, false when another instance already does.
+// this process holds it, false when another instance already does. Raises
+// run-time error 57 (7) when descriptors (memory) run out on the way.
 bool AcquireSingleInstance();
 
 // True when another instance of the tool is already running.

@@ -1,8 +1,11 @@
 // Drive C mapping, listings, MkDir and ChDir of the file-system stand-in.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <stdio.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -353,15 +356,29 @@ TEST(Confinement, TheWalkResolvesLinksAsTheKernelDoes) {
     fs::create_symlink(host.Path("drive_c/TAWIN/inside.ini"), host.Path("drive_c/TAWIN/abs.ini"));
     fs::create_symlink("../../outside.ini", host.Path("drive_c/TAWIN/out.ini"));
     fs::create_symlink("loop.ini", host.Path("drive_c/TAWIN/loop.ini"));
+    // Links in the middle of a path that lead outside, by an absolute or a
+    // relative text.
+    host.WriteProfile("outdir/secret.ini", "[Ver]\r\nVERSION=Version 9.97\r\n");
+    fs::create_directory_symlink(host.Path("outdir"), host.Path("drive_c/TAWIN/absdir"));
+    fs::create_directory_symlink("../../outdir", host.Path("drive_c/TAWIN/reldir"));
+    fs::create_directory_symlink("..", host.Path("drive_c/up"));
     struct Case {
         const char* path;
         bool found;
     } cases[] = {
-        {"TAWIN/inside.ini", true},       {"alias/inside.ini", true},
-        {"alias/../TAWIN/rel.ini", true}, {"TAWIN/chain.ini", true},
-        {"TAWIN/abs.ini", false},         {"TAWIN/out.ini", false},
-        {"TAWIN/loop.ini", false},        {"../drive_c/TAWIN/inside.ini", false},
+        {"TAWIN/inside.ini", true},
+        {"alias/inside.ini", true},
+        {"alias/../TAWIN/rel.ini", true},
+        {"TAWIN/chain.ini", true},
+        {"TAWIN/abs.ini", false},
+        {"TAWIN/out.ini", false},
+        {"TAWIN/loop.ini", false},
+        {"../drive_c/TAWIN/inside.ini", false},
         {"TAWIN/missing.ini", false},
+        {"TAWIN/absdir/secret.ini", false},
+        {"TAWIN/reldir/secret.ini", false},
+        {"up/outdir/secret.ini", false},
+        {"up/drive_c/TAWIN/inside.ini", false},
     };
     for (bool openat2 : {true, false}) {
         UseOpenat2(openat2);
@@ -372,6 +389,48 @@ TEST(Confinement, TheWalkResolvesLinksAsTheKernelDoes) {
         }
     }
     UseOpenat2(true);
+}
+
+// A kernel without openat2 (before Linux 5.6): the first call answers
+// ENOSYS and every open walks the path instead, finding what lies inside
+// and nothing outside. The test runs itself as a child under strace, which
+// makes every openat2 fail with ENOSYS; the whole confinement and profile
+// suite runs that way too (ctest's *WithoutOpenat2 test).
+TEST(Confinement, TheWalkStandsInWhereTheKernelHasNoOpenat2) {
+    if (getenv("RIVO_INJECTED_ENOSYS") != nullptr) {
+        open_how how{};
+        how.flags = O_RDONLY;
+        errno = 0;
+        EXPECT_EQ(syscall(SYS_openat2, AT_FDCWD, ".", &how, sizeof how), -1);
+        EXPECT_EQ(errno, ENOSYS);
+        test::TempDriveC host;
+        host.WriteProfile("outside.ini", "[Ver]\r\nVERSION=Version 9.99\r\n");
+        host.WriteProfile("drive_c/TRVAH/VERSION.ini", "[Ver]\r\nVERSION=Version 2.16\r\n");
+        fs::create_directory_symlink("..", host.Path("drive_c/up"));
+        ScopedEnv drive("RIVO_DRIVE_C", host.Path("drive_c").c_str());
+        char buffer[32] = {};
+        EXPECT_EQ(GetPrivateProfileStringA("Ver", "VERSION", "", buffer, sizeof buffer,
+                                           "C:\\TRVAH\\VERSION.ini"),
+                  12u);
+        EXPECT_EQ(Dir(u"C:\\trvah\\version.INI", kAttrNormal), u"VERSION.ini");
+        EXPECT_EQ(Dir(u"C:\\up\\outside.ini", kAttrNormal), u"");
+        return;
+    }
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace cannot run here";
+    }
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+    const std::string child = "ASAN_OPTIONS=detect_leaks=0 RIVO_INJECTED_ENOSYS=1 ";
+    const std::string filter =
+        " --gtest_filter=Confinement.TheWalkStandsInWhereTheKernelHasNoOpenat2 >/dev/null 2>&1";
+    EXPECT_EQ(std::system((child +
+                           "strace -f -o /dev/null -e trace=openat2 "
+                           "-e inject=openat2:error=ENOSYS " +
+                           self + filter)
+                              .c_str()),
+              0);
+    // With openat2 present the child's check of ENOSYS fails.
+    EXPECT_NE(std::system((child + self + filter).c_str()), 0);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Concurrent starts: twenty copies of the real program started at once on
 // the same store (the Qt window on the offscreen platform). Exactly one of
 // them starts up and keeps its window open; the other nineteen end at once
-// with status 3, print nothing and touch no database. So it is with a lock
-// file that cannot be used (its folder missing, the path a folder): the
-// test of a previous instance never switches itself off.
+// with status 3, print nothing and touch no database, and so does a start
+// while the window is open. So it is with a lock file that cannot be used
+// (its folder missing, the path a folder) and with XDG_RUNTIME_DIR naming a
+// folder that is made only after the first start: the test of a previous
+// instance never switches itself off.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -35,7 +37,9 @@ size_t TraceLinesContaining(const std::string& file, const std::string& part) {
     return n;
 }
 
-// Where the lock file is, below the store's folder ("" for the store's own).
+// Where the lock file is, below the store's folder ("" for the store's own,
+// nullptr for none chosen: the default files, with XDG_RUNTIME_DIR naming a
+// folder that is missing at first).
 struct LockFileCase {
     const char* name;
     const char* lockFile;
@@ -53,7 +57,12 @@ TEST_P(ConcurrentStartsTest, OneWindowOpensAndTheOthersEndSilentlyWithStatus3) {
     store.Fresh();
     fs::remove(store.TraceFile());
     std::map<std::string, std::string> extra{{"QT_QPA_PLATFORM", "offscreen"}};
-    if (*GetParam().lockFile != '\0') {
+    const std::string runtime = store.Path("run");
+    fs::remove_all(runtime);
+    if (GetParam().lockFile == nullptr) {
+        extra["RIVO_LOCK_FILE"] = "";
+        extra["XDG_RUNTIME_DIR"] = runtime;
+    } else if (*GetParam().lockFile != '\0') {
         fs::create_directories(store.Path("a folder"));
         extra["RIVO_LOCK_FILE"] = store.Path(GetParam().lockFile);
     }
@@ -98,6 +107,15 @@ TEST_P(ConcurrentStartsTest, OneWindowOpensAndTheOthersEndSilentlyWithStatus3) {
     EXPECT_EQ(TraceLinesContaining(store.TraceFile(), "MHSCTB"), 1u);
     EXPECT_EQ(TraceLinesContaining(store.TraceFile(), "MTMISE"), 1u);
 
+    // A start while the window is open ends the same way, also once the
+    // window system has made the runtime folder that was missing.
+    if (GetParam().lockFile == nullptr && !fs::exists(runtime)) {
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+    }
+    ChildOutcome later = RunChild(RIVO_GUI_BINARY, {}, env, 30s);
+    EXPECT_TRUE(later.exited && later.status == 3) << later.Describe();
+
     // Still open: it ends only when told to.
     window->Signal(SIGTERM);
     ChildOutcome o = window->Wait(30s);
@@ -107,7 +125,8 @@ TEST_P(ConcurrentStartsTest, OneWindowOpensAndTheOthersEndSilentlyWithStatus3) {
 INSTANTIATE_TEST_SUITE_P(LockFiles, ConcurrentStartsTest,
                          testing::Values(LockFileCase{"OwnLockFile", ""},
                                          LockFileCase{"FolderMissing", "missing/rivo.lock"},
-                                         LockFileCase{"PathIsAFolder", "a folder"}),
+                                         LockFileCase{"PathIsAFolder", "a folder"},
+                                         LockFileCase{"RuntimeFolderMissing", nullptr}),
                          [](const testing::TestParamInfo<LockFileCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -49,6 +49,9 @@ std::map<std::string, std::string> FaultStore::Env(std::map<std::string, std::st
         // At the machine's own screen the profile is read from C:\TAWIN.
         {"SESSIONNAME", "Console"},
         {"RIVO_LOCK_FILE", root_ + "/rivo.lock"},
+        // Where the lock falls back to when the file above is unusable: the
+        // store's own, never the user's cache shared with other runs.
+        {"XDG_CACHE_HOME", root_ + "/cache"},
         {"RIVO_SQL_TRACE", TraceFile()},
         {"RIVO_TEST_VFS_MODE", "off"},
     };
