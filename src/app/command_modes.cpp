@@ -191,15 +191,17 @@ std::u16string ListExecution(frm_RIVO& form) {
     const bool storeRow = !form.State({u"SSPanel8", kNoIndex}).caption.empty();
     if (!storeRow) Out(u"店舗データ: 見つかりません");
 
-    std::u16string notReady;
-    if (!workFolder) notReady = u"作業フォルダが見つかりません";
-    if (!storeRow && notReady.empty()) notReady = u"変更対象の店舗データがありません";
+    // What stops every pair, else the first pair's own refusal.
+    std::u16string stopsAll;
+    if (!workFolder) stopsAll = u"作業フォルダが見つかりません";
+    if (!storeRow && stopsAll.empty()) stopsAll = u"変更対象の店舗データがありません";
+    std::u16string notReady = stopsAll;
     const TaxOptionType chosen = TaxOption;
     for (int16_t reduced = 0; reduced <= 1; ++reduced) {
         for (int16_t standard10 = 0; standard10 <= 1; ++standard10) {
             TaxOption.ReducedRate = reduced;
             TaxOption.StandardRate10 = standard10;
-            std::u16string refusal = notReady;
+            std::u16string refusal = stopsAll;
             if (refusal.empty()) refusal = OneLine(form.RegisterDateRefusal());
             if (notReady.empty() && !refusal.empty()) notReady = refusal;
             Out(u"実行 軽減税率取扱=" + YesNo(reduced) + u" 通常税率を１０％に=" +
