@@ -13,8 +13,8 @@
 #include "db/connection_control.h"
 #include "db/db_kinds.h"
 #include "platform/command_output.h"
-#include "platform/single_instance.h"
 #include "platform/error_output.h"
+#include "platform/single_instance.h"
 #include "tax/register_settings.h"
 #include "tax/stamped_update.h"
 #include "tax/tax_globals.h"
@@ -64,12 +64,18 @@ class ConsoleShell : public Shell {
   public:
     MsgAnswer MsgBox(const std::u16string& text, MsgButtons buttons, MsgIcon /*icon*/,
                      const std::u16string& /*title*/) override {
-        if (!IsRuntimeErrorReport(text)) {
-            platform::WriteOutputLines(buttons == MsgButtons::YesNo ? text + u" はい" : text);
-        }
-        if (text != kConfirmation) outcome = text;
         ++shown;
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
+        if (buttons == MsgButtons::YesNo) {
+            // The confirmation of 実行 is what the command line answered;
+            // any other question is declined, changing nothing.
+            const bool yes = text == kConfirmation;
+            platform::WriteOutputLines(text + (yes ? u" はい" : u" いいえ"));
+            if (!yes) outcome = text;
+            return yes ? MsgAnswer::Yes : MsgAnswer::No;
+        }
+        if (!IsRuntimeErrorReport(text)) platform::WriteOutputLines(text);
+        outcome = text;
+        return MsgAnswer::OK;
     }
     void DoEvents() override {}
     bool PrevInstance() override { return platform::PrevInstance(); }

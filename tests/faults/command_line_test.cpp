@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "実行時エラー '-2147217865 (80040e37)':"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-TEST_F(CommandLineRun, SecondInstanceEndsWithStatus3AndReadsNothing) {
+TEST_F(CommandLineRun, SecondInstanceEndsWithStatus3BeforeAnyWindowSystemAndReadsNothing) {
     const std::string lock = store.Env().at("RIVO_LOCK_FILE");
     const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
@@ -245,9 +245,15 @@ TEST_F(CommandLineRun, SecondInstanceEndsWithStatus3AndReadsNothing) {
         EXPECT_TRUE(Contains(run.err, "既に実行中です")) << run.Describe();
         EXPECT_EQ(run.out, "");
     }
+    // The window too ends before any window system starts (here one would
+    // end the process: no display).
+    const ChildOutcome window = Rivo({});
+    EXPECT_EQ(window.status, 3) << window.Describe();
+    EXPECT_EQ(window.err, "");
     close(fd);
     EXPECT_FALSE(fs::exists(store.TraceFile()));
     EXPECT_FALSE(fs::exists(report));
+    EXPECT_FALSE(fs::exists(NoRuntimeDir()));
 }
 
 TEST_F(CommandLineRun, ChangeIssuesTheWindowsStatementsForEveryAnswerPair) {
