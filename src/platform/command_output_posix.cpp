@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <ctime>
 
 #include "platform/command_output.h"
@@ -27,7 +28,12 @@ void WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-void PrepareCommandOutput() {}
+void PrepareCommandOutput() {
+    // A reader that went away (rivo --check | head -1) must not end the run
+    // between the change and its record: a write to it then fails, and is
+    // given up, instead of raising SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+}
 
 std::string CommandOutputBytes(std::u16string_view text) {
     std::u16string lines;

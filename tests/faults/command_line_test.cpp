@@ -12,7 +12,9 @@
 //   - bad usage: the usage text, status 2, nothing read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -376,6 +378,37 @@ TEST_F(CommandLineRun, ReportThatCannotBeWrittenStopsTheRunBeforeAnythingIsRead)
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(store.TraceFile()));
     }
+}
+
+TEST_F(CommandLineRun, ReaderThatWentAwayDoesNotStopTheRecordOfTheChange) {
+    // Standard output is a pipe whose reader has gone: every line written
+    // fails (EPIPE), and the run still ends as the store says, recorded.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    const std::string report = store.Path("r.csv");
+    std::vector<std::string> args = {RIVO_GUI_BINARY,    "--change", "--reduced=yes",
+                                     "--standard10=yes", "--report", report};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings;
+    for (const auto& [name, value] : store.Env()) envStrings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(ReadBytes(report).ends_with(",12,change,0,8,8,yes,yes,1,10,8,終了しました,0\r\n"));
 }
 
 TEST_F(CommandLineRun, BadUsageShowsTheUsageAndReadsNothing) {
