@@ -11,7 +11,10 @@
 #   5. the server out of reach (its folder gone, as a server PC switched
 #      off): the run-time error 3704 at start-up, status 1;
 #   6. a server name missing from the profile: the box titled Common, then
-#      the same 3704 (no login is set, so no connection opens), status 1.
+#      the same 3704 (no login is set, so no connection opens), status 1;
+#   7. /check and /change /reduced=yes /standard10=yes /report: no window,
+#      the lines in code page 932 with CR LF, status 0, the store row
+#      changed and the report holding its header and one record.
 # With --winxp, the same with Wine set to Windows XP (the Version value in
 # the prefix's HKCU\Software\Wine, removed again at the end).
 # Screenshots go to build-windows/screenshots (with --docs also to docs/;
@@ -262,3 +265,28 @@ sleep 0.5
 answer_box "$common"
 expect_closed_report "after the Common box"
 echo "windows-e2e: server name missing: the Common box, then run-time error 3704, status 1"
+
+# --- 7. The command line: /check and /change with a report ----------------
+# No window may appear; the output comes in code page 932 with CR LF.
+install_store
+status=0
+rivo_wine wine "$exe" /check >"$work/check.out" 2>"$work/check.err" || status=$?
+[ "$status" = 0 ] || fail "/check ended with status $status, not 0: $(iconv -f CP932 -t UTF-8 "$work/check.err")"
+for line in '店舗ID: 12' '消費税取扱区分: 通常' '通常税率: 8%' '軽減税率: 8%' '判定: 実行できます'; do
+    printf '%s\r\n' "$line" | iconv -f UTF-8 -t CP932 >"$work/line"
+    grep -qF "$(cat "$work/line")" "$work/check.out" || fail "/check did not print $line"
+done
+status=0
+rivo_wine wine "$exe" /change /reduced=yes /standard10=yes /report 'C:\rivo-report.csv' \
+    >"$work/change.out" 2>"$work/change.err" || status=$?
+[ "$status" = 0 ] || fail "/change ended with status $status, not 0"
+printf '%s\r\n%s\r\n' '変更開始しますか？ はい' '終了しました' | iconv -f UTF-8 -t CP932 >"$work/change.expected"
+cmp "$work/change.expected" "$work/change.out" || fail "/change printed something else"
+[ "$(store_row "$drive")" = "$expected" ] || fail "store row after /change: $(store_row "$drive")"
+report=$drive/rivo-report.csv
+[ "$(head -c 3 "$report" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "the report has no byte-order mark"
+[ "$(grep -c $'\r$' "$report")" = 2 ] || fail "the report is not the header and one record"
+tail -n 1 "$report" | grep -q ',12,change,0,8,8,yes,yes,1,10,8,終了しました,0'$'\r''$' ||
+    fail "the record is $(tail -n 1 "$report")"
+rm -f "$report"
+echo "windows-e2e: /check status 0; /change status 0 with the store row changed and one record"

@@ -87,6 +87,12 @@ class frm_RIVO {
 
     // --- Change execution and the master operations ------------------------
     void SSCommand4_Click();
+    // The checks of the execute button before it changes anything: the
+    // host's work folder (sets TmpDir; true when it exists), and the
+    // register-date rule for the chosen options (the message that stops the
+    // change, or "" when the date allows it).
+    bool WorkFolderFound();
+    std::u16string RegisterDateRefusal() const;
     // Rewrites the store's row of MTMISE; the number of rows changed.
     int32_t MiseJob2(std::u16string& TergetDay);
     void GijuJob(std::u16string& TergetDay);

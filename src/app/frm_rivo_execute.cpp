@@ -24,20 +24,12 @@ void frm_RIVO::SSCommand4_Click() {
         return;
     }
 
-    TmpDir = Get_TmpDir(MainCn);
-    // No work folder of the host: stop silently. An empty path names none.
-    if (TmpDir.empty() || !platform::DirectoryExists(TmpDir)) return;
+    // No work folder of the host: stop silently.
+    if (!WorkFolderFound()) return;
 
-    if (TaxOption.StandardRate10 == 1) {
-        // Dates compare as "yyyy/mm/dd" texts; an empty date is before.
-        if (SyoriDate < u"2019/10/01") {
-            Message(u"レジ日付は2019年10月01日以降ではありません");
-            return;
-        }
-    } else if (SyoriDate.empty()) {
-        // Without a register date the rows would be stamped with an empty
-        // last-update day.
-        Message(u"レジ日付が取得できません\r\n変更を中止しました");
+    const std::u16string refusal = RegisterDateRefusal();
+    if (!refusal.empty()) {
+        Message(refusal);
         return;
     }
 
@@ -73,6 +65,24 @@ void frm_RIVO::SSCommand4_Click() {
     }
     Message(u"終了しました");
     ExitOperation(kExitNormal);
+}
+
+bool frm_RIVO::WorkFolderFound() {
+    TmpDir = Get_TmpDir(MainCn);
+    // An empty path names no folder.
+    return !TmpDir.empty() && platform::DirectoryExists(TmpDir);
+}
+
+std::u16string frm_RIVO::RegisterDateRefusal() const {
+    if (TaxOption.StandardRate10 == 1) {
+        // Dates compare as "yyyy/mm/dd" texts; an empty date is before.
+        if (SyoriDate < u"2019/10/01") return u"レジ日付は2019年10月01日以降ではありません";
+    } else if (SyoriDate.empty()) {
+        // Without a register date the rows would be stamped with an empty
+        // last-update day.
+        return u"レジ日付が取得できません\r\n変更を中止しました";
+    }
+    return u"";
 }
 
 int32_t frm_RIVO::MiseJob2(std::u16string& TergetDay) {

@@ -21,6 +21,7 @@ struct ProcessExit {
 // Exit statuses of the process.
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitRuntimeError = 1;
+inline constexpr int kExitUsage = 2;  // the command line was not understood
 inline constexpr int kExitRefused = 3;
 
 class Shell {

@@ -30,11 +30,29 @@ struct ConnectionParams {
 // Splits a connection string into its items (keys without regard to case).
 ConnectionParams ParseConnectionString(const std::u16string& connectionString);
 
+// One column of a result as the provider describes it (ADO's Field's Name,
+// Type name, DefinedSize and NumericScale, in ODBC's terms): the server's
+// type name ("smallint", "numeric", "varchar"), the column size (characters
+// of a text, digits of a number) and the decimal digits (a number's scale,
+// a date's fraction of seconds).
+struct FieldInfo {
+    std::u16string name;
+    std::u16string typeName;
+    int32_t size = 0;
+    int16_t digits = 0;
+};
+
 // Rows of one result, fetched on demand.
 class ProviderCursor {
   public:
     virtual ~ProviderCursor() = default;
     virtual const std::vector<std::u16string>& Names() const = 0;
+    // The columns' descriptions; a provider that has none gives the names.
+    virtual std::vector<FieldInfo> Describe() const {
+        std::vector<FieldInfo> fields;
+        for (const auto& name : Names()) fields.push_back({name, {}, 0, 0});
+        return fields;
+    }
     // Fetches the next row into `row`; false at the end.
     virtual bool Next(std::vector<Value>& row) = 0;
 

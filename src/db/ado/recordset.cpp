@@ -54,6 +54,13 @@ const std::u16string& Recordset::FieldName(int32_t index) const {
     return names[static_cast<size_t>(index)];
 }
 
+FieldInfo Recordset::FieldDescription(int32_t index) const {
+    RequireOpen();
+    std::vector<FieldInfo> fields = cursor_->Describe();
+    if (index < 0 || static_cast<size_t>(index) >= fields.size()) RaiseError(kErrItemNotFound);
+    return std::move(fields[static_cast<size_t>(index)]);
+}
+
 Value Recordset::Fields(const std::u16string& name) const {
     RequireOpen();
     const auto& names = cursor_->Names();

@@ -34,6 +34,9 @@ class Recordset {
     bool Eof() const;
     int32_t FieldCount() const;
     const std::u16string& FieldName(int32_t index) const;
+    // The provider's description of a field (its name, type name, size and
+    // digits); 3265 for an index out of range.
+    FieldInfo FieldDescription(int32_t index) const;
     Value Fields(const std::u16string& name) const;
     Value Fields(int32_t index) const;
     void MoveNext();

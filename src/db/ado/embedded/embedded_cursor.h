@@ -74,6 +74,17 @@ class EmbeddedCursor final : public ProviderCursor {
         return names_;
     }
 
+    std::vector<FieldInfo> Describe() const override {
+        if (!stmt_) return ProviderCursor::Describe();
+        std::vector<FieldInfo> fields;
+        fields.reserve(count_);
+        for (size_t i = 0; i < count_; ++i) {
+            fields.push_back(DescribeDeclaredType(
+                Names()[i], sqlite3_column_decltype(stmt_.get(), static_cast<int>(i))));
+        }
+        return fields;
+    }
+
     bool Next(std::vector<Value>& row) override {
         if (!Advance()) return false;
         row.resize(count_);

@@ -69,6 +69,70 @@ ColumnKind ColumnKindOf(const char* declaredType) {
     return ColumnKind::Plain;
 }
 
+FieldInfo DescribeDeclaredType(std::u16string name, const char* declaredType) {
+    FieldInfo field{std::move(name), {}, 0, 0};
+    if (!declaredType) return field;
+    const std::string declared = AsciiLower(std::string_view(declaredType));
+    const size_t open = declared.find('(');
+    std::string base = declared.substr(0, open);
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    // The declared parameters, when there are any: (size) or (size,digits).
+    int params[2] = {-1, -1};
+    if (open != std::string::npos) {
+        int n = 0;
+        for (size_t i = open + 1; i < declared.size() && n < 2; ++i) {
+            const char c = declared[i];
+            if (c >= '0' && c <= '9') {
+                params[n] = (params[n] < 0 ? 0 : params[n]) * 10 + (c - '0');
+                if (params[n] > 1000000) params[n] = 1000000;
+            } else if (c == ',') {
+                ++n;
+            } else if (c == ')') {
+                break;
+            }
+        }
+    }
+    struct Fixed {
+        const char* declared;
+        const char* name;
+        int size;
+        int digits;
+    };
+    static constexpr Fixed kFixed[] = {
+        {"integer", "int", 10, 0},
+        {"int", "int", 10, 0},
+        {"smallint", "smallint", 5, 0},
+        {"tinyint", "tinyint", 3, 0},
+        {"bigint", "bigint", 19, 0},
+        {"bit", "bit", 1, 0},
+        {"datetime", "datetime", 23, 3},
+        {"smalldatetime", "smalldatetime", 16, 0},
+        {"date", "date", 10, 0},
+        {"money", "money", 19, 4},
+        {"smallmoney", "smallmoney", 10, 4},
+        {"real", "real", 24, 0},
+        {"float", "float", 53, 0},
+        {"text", "text", 2147483647, 0},
+        {"ntext", "ntext", 1073741823, 0},
+    };
+    field.typeName = FromUtf8(base);
+    for (const Fixed& f : kFixed) {
+        if (base == f.declared) {
+            field.typeName = FromUtf8(f.name);
+            field.size = f.size;
+            field.digits = static_cast<int16_t>(f.digits);
+            return field;
+        }
+    }
+    if (base == "numeric" || base == "decimal") {
+        field.size = params[0] < 0 ? 18 : params[0];
+        field.digits = static_cast<int16_t>(params[1] < 0 ? 0 : params[1]);
+    } else if (base == "varchar" || base == "char" || base == "nvarchar" || base == "nchar") {
+        field.size = params[0] < 0 ? 1 : params[0];
+    }
+    return field;
+}
+
 std::optional<DateTime> ParseDateText(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     DateTime d;

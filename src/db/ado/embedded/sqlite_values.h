@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "db/ado/provider.h"
 #include "util/value.h"
 
 namespace rivo::ado {
@@ -19,6 +20,14 @@ enum class ColumnKind : uint8_t { Plain, SmallInt, DateTime, Money, Decimal, Bit
 
 // The kind of a column from its declared type (nullptr for an expression).
 ColumnKind ColumnKindOf(const char* declaredType);
+
+// How SQL Server's driver would describe a column of this declared type:
+// its type name ("INTEGER" is "int"), column size and decimal digits, from
+// the declared parameters (NUMERIC(3,0), VARCHAR(10)) or the fixed ones of
+// SQL Server's types (smallint 5, datetime 23 and 3, money 19 and 4). An
+// expression (nullptr) or a type SQL Server has not keeps its declared
+// name with size and digits 0.
+FieldInfo DescribeDeclaredType(std::u16string name, const char* declaredType);
 
 // A date, a date and time or a time of day written as yyyy/mm/dd or
 // yyyy-mm-dd, optionally followed by a blank or "T" and hh:mm[:ss[.fff]].

@@ -94,9 +94,10 @@ std::vector<ColumnInfo> DescribeColumns(SQLHSTMT statement, SQLSMALLINT count) {
             typeName[0] = 0;
         }
         typeName[63] = 0;
-        columns.push_back(
-            {std::u16string(reinterpret_cast<const char16_t*>(name.data()), used), type,
-             ExactKindOf(type, reinterpret_cast<const char16_t*>(typeName), size, digits)});
+        const std::u16string typeText(reinterpret_cast<const char16_t*>(typeName));
+        columns.push_back({std::u16string(reinterpret_cast<const char16_t*>(name.data()), used),
+                           type, ExactKindOf(type, typeText, size, digits), typeText, size,
+                           digits});
     }
     return columns;
 }
@@ -105,6 +106,16 @@ OdbcCursor::OdbcCursor(std::shared_ptr<OdbcSession> session, SQLHSTMT statement,
                        std::vector<ColumnInfo> columns)
     : session_(std::move(session)), statement_(statement), columns_(std::move(columns)) {
     for (const auto& c : columns_) names_.push_back(c.name);
+}
+
+std::vector<FieldInfo> OdbcCursor::Describe() const {
+    std::vector<FieldInfo> fields;
+    fields.reserve(columns_.size());
+    for (const auto& c : columns_) {
+        fields.push_back({c.name, c.typeName,
+                          static_cast<int32_t>(std::min<SQLULEN>(c.size, INT32_MAX)), c.digits});
+    }
+    return fields;
 }
 
 OdbcCursor::~OdbcCursor() {

@@ -50,6 +50,9 @@ struct ColumnInfo {
     std::u16string name;
     SQLSMALLINT type = SQL_UNKNOWN_TYPE;
     ExactKind exact = ExactKind::None;
+    std::u16string typeName;  // the driver's SQL_DESC_TYPE_NAME
+    SQLULEN size = 0;         // SQLDescribeCol's column size
+    SQLSMALLINT digits = 0;   // and decimal digits
 };
 
 // The columns of the statement's current result, `count` of them.
@@ -62,6 +65,7 @@ class OdbcCursor final : public ProviderCursor {
     ~OdbcCursor() override;
 
     const std::vector<std::u16string>& Names() const override { return names_; }
+    std::vector<FieldInfo> Describe() const override;
     bool Advance() override;
     Value Column(size_t index) const override { return current_[index].Read(); }
     bool Next(std::vector<Value>& row) override;
