@@ -309,8 +309,15 @@ TEST(OdbcSqlServer, AnErrorOnALaterRowComesWhenTheReaderGetsThere) {
         RuntimeError e = ErrorOf([&] { rs.MoveNext(); });
         EXPECT_EQ(e.Number(), kErrProviderStatement);
         EXPECT_EQ(e.Description(), u"0 除算エラーが発生しました。");
+        // The failed result gave the connection back: the next command
+        // never meets its statement again.
+        Recordset version;
+        version.Open(u"select @@version", cn);
         cn->Close();
     }
+    const auto events = server.Events();
+    EXPECT_EQ(Count(events, "ERROR 22012 8134"), 2) << testing::PrintToString(events);
+    EXPECT_FALSE(AnyStartsWith(events, "ERROR 24000")) << testing::PrintToString(events);
 }
 
 // A transaction call first reads a record set still pending into memory
