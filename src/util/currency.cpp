@@ -109,7 +109,6 @@ double ParseDriverNumber(std::u16string_view text) {
     // Checked here character by character: the library's readers would also
     // take "nan", "inf" or hexadecimal, and stop quietly at the first
     // character they do not know.
-    std::string ascii;
     size_t i = 0;
     auto digits = [&](std::string* run) {
         size_t start = i;
@@ -132,8 +131,8 @@ double ParseDriverNumber(std::u16string_view text) {
         complete = digits(&exponent) > 0;
     }
     if (!complete || i != t.size()) RaiseError(kErrTypeMismatch);
-    ascii = (negative ? "-" : "") + whole + "." + fraction + "e" + (exponentNegative ? "-" : "") +
-            (exponent.empty() ? "0" : exponent);
+    const std::string ascii = (negative ? "-" : "") + whole + "." + fraction + "e" +
+                              (exponentNegative ? "-" : "") + (exponent.empty() ? "0" : exponent);
     double value = 0;
     auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
     if (ec == std::errc::result_out_of_range) {
