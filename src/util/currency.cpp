@@ -144,7 +144,12 @@ double ParseDriverNumber(std::u16string_view text) {
                               : -static_cast<long long>(fraction.find_first_not_of('0'));
         size_t exponentAt = exponent.find_first_not_of('0');
         bool exponentLarge = exponentAt != std::string::npos && exponent.size() - exponentAt > 6;
-        long long power = exponentLarge ? 1000000 : std::stoll(exponent.empty() ? "0" : exponent);
+        long long power = 0;
+        if (exponentLarge) {
+            power = 1000000;
+        } else {
+            for (char digit : exponent) power = power * 10 + (digit - '0');
+        }
         if (exponentNegative) power = -power;
         if (place + power > 0) RaiseError(kErrOverflow);
         return negative ? -0.0 : 0.0;
