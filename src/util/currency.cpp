@@ -2,9 +2,10 @@
 // OLE Automation currency.
 #include "util/currency.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -103,9 +104,64 @@ Currency operator*(Currency a, int64_t factor) {
     return Currency::FromScaled(CheckedMul(a.scaled_, factor));
 }
 
+double ParseDriverNumber(std::u16string_view text) {
+    std::u16string t = TrimBlanks(text);
+    // Checked here character by character: the library's readers would also
+    // take "nan", "inf" or hexadecimal, and stop quietly at the first
+    // character they do not know.
+    size_t i = 0;
+    auto digits = [&](std::string* run) {
+        size_t start = i;
+        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9') *run += static_cast<char>(t[i++]);
+        return i - start;
+    };
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
+    std::string whole, fraction, exponent;
+    size_t mantissa = digits(&whole);
+    if (i < t.size() && t[i] == u'.') {
+        ++i;
+        mantissa += digits(&fraction);
+    }
+    bool complete = mantissa > 0;
+    bool exponentNegative = false;
+    if (complete && i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) exponentNegative = t[i++] == u'-';
+        complete = digits(&exponent) > 0;
+    }
+    if (!complete || i != t.size()) RaiseError(kErrTypeMismatch);
+    const std::string ascii = (negative ? "-" : "") + whole + "." + fraction + "e" +
+                              (exponentNegative ? "-" : "") + (exponent.empty() ? "0" : exponent);
+    double value = 0;
+    auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Too large, or so small that it is zero: the place of the first
+        // significant digit tells which.
+        size_t wholeAt = whole.find_first_not_of('0');
+        long long place = wholeAt != std::string::npos
+                              ? static_cast<long long>(whole.size() - wholeAt)
+                              : -static_cast<long long>(fraction.find_first_not_of('0'));
+        size_t exponentAt = exponent.find_first_not_of('0');
+        bool exponentLarge = exponentAt != std::string::npos && exponent.size() - exponentAt > 6;
+        long long power = 0;
+        if (exponentLarge) {
+            power = 1000000;
+        } else {
+            for (char digit : exponent) power = power * 10 + (digit - '0');
+        }
+        if (exponentNegative) power = -power;
+        if (place + power > 0) RaiseError(kErrOverflow);
+        return negative ? -0.0 : 0.0;
+    }
+    if (ec != std::errc() || end != ascii.data() + ascii.size()) RaiseError(kErrTypeMismatch);
+    if (!std::isfinite(value)) RaiseError(kErrOverflow);
+    return value;
+}
+
 // Exact decimal text ("-12.3456", "7", ".5") as currency, rounding a fifth
-// decimal and beyond to the nearest 0.0001 with ties to even. Text in any
-// other form (an exponent) is read as a floating-point number.
+// decimal and beyond to the nearest 0.0001 with ties to even. Text with an
+// exponent is read as a floating-point number; nothing else is a number.
 Currency ParseCurrency(std::u16string_view text) {
     std::u16string t = TrimBlanks(text);
     size_t i = 0;
@@ -142,13 +198,7 @@ Currency ParseCurrency(std::u16string_view text) {
             break;
         }
     }
-    if (!exact || !seenDigit) {
-        std::string narrow = ToUtf8(t);
-        char* end = nullptr;
-        double value = std::strtod(narrow.c_str(), &end);
-        if (end == narrow.c_str()) throw RuntimeError(kErrTypeMismatch, ErrorDescription(13));
-        return Currency::FromDouble(value);
-    }
+    if (!exact || !seenDigit) return Currency::FromDouble(ParseDriverNumber(t));
     for (; fractionDigits < 4; ++fractionDigits) {
         if (scaled > kLimit / 10) RaiseError(kErrOverflow);
         scaled *= 10;

@@ -46,9 +46,17 @@ class Currency {
 
 // Exact decimal text ("-12.3456", "7", ".5", blanks around) as currency,
 // rounding a fifth decimal and beyond to the nearest 0.0001 with ties to
-// even, as a driver's text of a money column is read. Text in any other form
-// (an exponent) is read as a floating-point number; text that is no number
-// raises 13, an amount out of range 6.
+// even, as a driver's text of a money column is read. Text with an exponent
+// is read as a floating-point number (ParseDriverNumber); text of any other
+// form raises 13, an amount out of range 6.
 Currency ParseCurrency(std::u16string_view text);
+
+// A driver's text of a number, read whole: an optional sign, digits with at
+// most one decimal point, an optional exponent ("1.5E+3", "-2e-5", "12.5"),
+// blanks around and nothing else. Answers the nearest double. Any other
+// text raises 13 (hexadecimal, "NaN", "Infinity", thousands separators,
+// blanks or characters inside or after the number); a number beyond a
+// double's range raises 6, so the answer is always finite.
+double ParseDriverNumber(std::u16string_view text);
 
 }  // namespace rivo

@@ -51,6 +51,9 @@ TEST(DecimalText, ExactDigitsWithoutExponentOrTrailingZeros) {
         // digits of its fraction as fit.
         {u"1234567890123456789012345.6789012345", u"1234567890123456789012345.6789", 4},
         {u"79228162514264337593543950335.4", u"79228162514264337593543950335", 0},
+        // 29 digits that pass 96 bits: the 29th is rounded away.
+        {u"8.2345678901234567890123456789", u"8.234567890123456789012345679", 27},
+        {u"9.9999999999999999999999999999", u"10", 27},
     };
     for (const auto& c : cases) {
         Decimal d = D(c.input);
@@ -79,6 +82,12 @@ TEST(DecimalOrder, ComparesByValueWhateverTheScale) {
     EXPECT_LT(D(u"0.1"), D(u"0.1000000000000000000000000001"));
     EXPECT_LT(D(u"48000000041600036"), D(u"48000000041600036.5"));
     EXPECT_FALSE(D(u"48000000041600037") < D(u"48000000041600036.9999"));
+    // The digits the coarser scale lacks decide, whichever side has them.
+    EXPECT_NE(D(u"1.55"), D(u"1.5"));
+    EXPECT_LT(D(u"1.5"), D(u"1.55"));
+    EXPECT_FALSE(D(u"1.55") < D(u"1.5"));
+    EXPECT_LT(D(u"-1.55"), D(u"-1.5"));
+    EXPECT_NE(Value::FromDecimal(D(u"8.01")), Value::FromDecimal(D(u"8")));
 }
 
 TEST(DecimalConversion, CIntAndCLngRoundHalfToEvenAndOverflowAtTheirLimits) {
@@ -121,6 +130,9 @@ TEST(DecimalConversion, CCurRoundsToTenThousandthsAndOverflowsBeyondItsRange) {
     EXPECT_EQ(ErrorNumberOf([] { D(u"48000000041600037").ToCurrency(); }), kErrOverflow);
     EXPECT_EQ(ErrorNumberOf([] { D(u"79228162514264337593543950335").ToCurrency(); }),
               kErrOverflow);
+    // Scaling to four decimals passes 96 bits and would wrap round to
+    // 0.9664, well inside the range.
+    EXPECT_EQ(ErrorNumberOf([] { D(u"7922816251426433759354396").ToCurrency(); }), kErrOverflow);
 }
 
 TEST(DecimalConversion, CDblIsTheNearestDouble) {
@@ -136,6 +148,7 @@ TEST(DecimalFields, NullSafeHelpersAcceptThem) {
     EXPECT_EQ(Null_Int(Value::FromDecimal(D(u"10.00"))), 10);
     EXPECT_EQ(Null_Int(Value::FromDecimal(D(u"8.50"))), 8);
     EXPECT_EQ(Null_Int(Value::FromDecimal(D(u"9.5"))), 10);
+    EXPECT_EQ(Null_Int(Value::FromDecimal(D(u"9.6"))), 10);  // a rate is never cut to 9 %
     EXPECT_EQ(Null_Int(Value::FromDecimal(D(u"-32768.4"))), -32768);
     EXPECT_EQ(ErrorNumberOf([] { Null_Int(Value::FromDecimal(D(u"48000000041600037"))); }),
               kErrOverflow);

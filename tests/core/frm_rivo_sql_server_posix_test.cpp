@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +81,22 @@ TEST_F(SqlServerStore, MainJobThroughTheSqlServerDriver) {
     EXPECT_EQ(Count(events, "EXEC " + StoreMasterUpdate2(true, true)), 1);
 }
 
+TEST_F(SqlServerStore, AnUpdateWhoseTriggerFirstChangesNoRowStillCounts) {
+    // A trigger on the store master whose first statement changes no row:
+    // the driver answers SQL_NO_DATA for it, and the update's own count
+    // follows. The change is made, not taken for "no store row".
+    MssqlScript script = MssqlStoreScript();
+    script.Counts(StoreMasterUpdate1(true, true), {0, 0});
+    script.Counts(StoreMasterUpdate2(true, true), {0, 1});
+    ScopedMssqlServer server(script);
+    if (!server.Available()) GTEST_SKIP() << "the SQL Server test driver is not built";
+    Install();
+    LoadAndChoose(1, 1);
+    ASSERT_EQ(Click(kExecute), kExitNormal);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"変更開始しますか？", "終了しました"}));
+    EXPECT_EQ(Count(server.Events(), "ENDTRAN COMMIT OK"), 1);
+}
+
 TEST_F(SqlServerStore, ReleaseBuildOf2019IsAskedTheOldCatalogAndStillFindsTheWorkFolder) {
     // SQL Server 2019's release build answers @@version with "15.0.2000.5":
     // the text holds "2000", so the work folder comes from sysdatabases,
@@ -131,6 +148,13 @@ const FailureCase kFailures[] = {
      "リソースで他のプロセスとデッドロックして、デッドロックの対象として選択されました。トランザク"
      "ション"
      "を再実行してください。"},
+    {"error raised after the update's count",
+     [](MssqlScript& s) {
+         s.CountsThenErrors(
+             StoreMasterUpdate2(true, true), {0, 1},
+             {{"42000", 50000, std::string(kMssqlServerPrefix) + "締め処理中は変更できません。"}});
+     },
+     false, "実行時エラー '-2147217900 (80040e14)':\r\n\r\n締め処理中は変更できません。"},
     {"link lost at commit",
      [](MssqlScript& s) {
          s.EndTranErrors(MssqlEnd::kCommit,
@@ -175,7 +199,9 @@ TEST_P(SqlServerFailures, EndWithTheReportAndNothingCommitted) {
 INSTANTIATE_TEST_SUITE_P(StoreServer, SqlServerFailures, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureCase>& info) {
                              std::string name = info.param.what;
-                             std::replace(name.begin(), name.end(), ' ', '_');
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
                              return name;
                          });
 

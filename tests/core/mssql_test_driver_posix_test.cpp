@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -426,33 +427,55 @@ TEST_F(MssqlDriverTest, HandsLongTextOutInPiecesThenNoData) {
     std::string value;
     for (int i = 0; i < 600; ++i) value += "カット𠮷abc";
     ASSERT_EQ(FromUtf8(value).size(), 4800u);
-    script_.Rows("select long", {{"KyakMemo", "nvarchar(max)", true}}, {{value}});
-    ASSERT_TRUE(SQL_SUCCEEDED(Connect()));
-    SQLHSTMT s = Statement();
-    ASSERT_EQ(Exec(s, "select long"), SQL_SUCCESS);
-    ASSERT_EQ(SQLFetch(s), SQL_SUCCESS);
-    std::u16string read;
-    std::vector<SQLLEN> indicators;
-    for (int piece = 0; piece < 10; ++piece) {
-        SQLWCHAR buffer[1000] = {};
-        SQLLEN indicator = 0;
-        SQLRETURN rc = SQLGetData(s, 1, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
-        if (rc == SQL_NO_DATA) break;
-        indicators.push_back(indicator);
-        read += reinterpret_cast<const char16_t*>(buffer);
-        if (rc == SQL_SUCCESS) continue;
-        ASSERT_EQ(rc, SQL_SUCCESS_WITH_INFO);
-        EXPECT_EQ(Diags(SQL_HANDLE_STMT, s),
-                  (std::vector<Diag>{{"01004", 0, Driver("String data, right truncation")}}));
-    }
-    EXPECT_EQ(read, FromUtf8(value));
-    // Each piece reports what was left before it, in bytes; a surrogate pair
-    // is never split, so a piece may hold one unit less.
-    ASSERT_EQ(indicators.size(), 5u);
-    EXPECT_EQ(indicators[0], 4800 * 2);
-    for (size_t i = 1; i < indicators.size(); ++i) {
-        EXPECT_GE(indicators[i - 1] - indicators[i], 998 * 2);
-        EXPECT_LE(indicators[i - 1] - indicators[i], 999 * 2);
+    struct Case {
+        test::MssqlPieces pieces;
+        std::vector<SQLLEN> indicators;  // as reported, one per piece
+        std::vector<size_t> units;       // of each piece
+    } cases[] = {
+        // As documented: each piece fills the buffer less the terminator,
+        // the fourth one ending inside a surrogate pair; the length is what
+        // was left before the call.
+        {test::MssqlPieces::kDocumented, {9600, 7602, 5604, 3606, 1608}, {999, 999, 999, 999, 804}},
+        // A piece that would end inside a pair stops a unit short.
+        {test::MssqlPieces::kWholeCharacters,
+         {9600, 7602, 5604, 3606, 1610},
+         {999, 999, 999, 998, 805}},
+        {test::MssqlPieces::kNoTotal,
+         {SQL_NO_TOTAL, SQL_NO_TOTAL, SQL_NO_TOTAL, SQL_NO_TOTAL, SQL_NO_TOTAL},
+         {999, 999, 999, 999, 804}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.pieces));
+        script_.Pieces(c.pieces).Rows("select long", {{"KyakMemo", "nvarchar(max)", true}},
+                                      {{value}});
+        ASSERT_TRUE(SQL_SUCCEEDED(Connect()));
+        SQLHSTMT s = Statement();
+        ASSERT_EQ(Exec(s, "select long"), SQL_SUCCESS);
+        ASSERT_EQ(SQLFetch(s), SQL_SUCCESS);
+        std::u16string read;
+        std::vector<SQLLEN> indicators;
+        std::vector<size_t> units;
+        for (int piece = 0; piece < 10; ++piece) {
+            SQLWCHAR buffer[1000];
+            std::fill(std::begin(buffer), std::end(buffer), SQLWCHAR{0x2A});
+            SQLLEN indicator = 0;
+            SQLRETURN rc = SQLGetData(s, 1, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
+            if (rc == SQL_NO_DATA) break;
+            indicators.push_back(indicator);
+            // The terminator follows the piece.
+            const SQLWCHAR* end = std::find(std::begin(buffer), std::end(buffer), SQLWCHAR{0});
+            ASSERT_NE(end, std::end(buffer));
+            units.push_back(static_cast<size_t>(end - buffer));
+            read.append(reinterpret_cast<const char16_t*>(buffer), units.back());
+            if (rc == SQL_SUCCESS) continue;
+            ASSERT_EQ(rc, SQL_SUCCESS_WITH_INFO);
+            EXPECT_EQ(Diags(SQL_HANDLE_STMT, s),
+                      (std::vector<Diag>{{"01004", 0, Driver("String data, right truncation")}}));
+        }
+        EXPECT_TRUE(read == FromUtf8(value));
+        EXPECT_EQ(indicators, c.indicators);
+        EXPECT_EQ(units, c.units);
+        ASSERT_EQ(Disconnect(), SQL_SUCCESS);
     }
 }
 
@@ -570,6 +593,60 @@ TEST_F(MssqlDriverTest, CountsUpdatesAsTheServerReportsThem) {
     EXPECT_EQ(SQLRowCount(s, &n), SQL_SUCCESS);
     EXPECT_EQ(n, 0);
     EXPECT_EQ(SQLMoreResults(s), SQL_NO_DATA);
+}
+
+TEST_F(MssqlDriverTest, AnswersEveryResultOfABatchAndAnErrorAfterThem) {
+    // The first statement (a trigger's) changed no row: SQL_NO_DATA, and
+    // the update's own count still follows.
+    script_.Counts("update after trigger", {0, 1});
+    script_.CountsThenErrors("update raising", {0, 1},
+                             {{"42000", 50000, Server("締め処理中は変更できません。")}});
+    script_.RowsThenFetchErrors("select divided", {{"Ritu", "money", true}}, {{"1.5000"}},
+                                {{"22012", 8134, Server("Divide by zero error encountered.")}});
+    ASSERT_TRUE(SQL_SUCCEEDED(Connect()));
+    SQLHSTMT s = Statement();
+    SQLLEN n = -7;
+    EXPECT_EQ(Exec(s, "update after trigger"), SQL_NO_DATA);
+    EXPECT_EQ(SQLRowCount(s, &n), SQL_SUCCESS);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(SQLMoreResults(s), SQL_SUCCESS);
+    EXPECT_EQ(SQLRowCount(s, &n), SQL_SUCCESS);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(SQLMoreResults(s), SQL_NO_DATA);
+
+    EXPECT_EQ(Exec(s, "update raising"), SQL_NO_DATA);
+    // The error is still to come: the connection is busy until it is read.
+    SQLHSTMT other = Statement();
+    EXPECT_EQ(Exec(other, "update after trigger"), SQL_ERROR);
+    EXPECT_EQ(SQLMoreResults(s), SQL_SUCCESS);
+    EXPECT_EQ(SQLMoreResults(s), SQL_ERROR);
+    EXPECT_EQ(Diags(SQL_HANDLE_STMT, s),
+              (std::vector<Diag>{{"42000", 50000, Server("締め処理中は変更できません。")}}));
+    EXPECT_EQ(SQLMoreResults(s), SQL_NO_DATA);
+
+    EXPECT_EQ(Exec(s, "select divided"), SQL_SUCCESS);
+    EXPECT_EQ(SQLFetch(s), SQL_SUCCESS);
+    EXPECT_EQ(SQLFetch(s), SQL_ERROR);
+    EXPECT_EQ(Diags(SQL_HANDLE_STMT, s),
+              (std::vector<Diag>{{"22012", 8134, Server("Divide by zero error encountered.")}}));
+    EXPECT_EQ(Exec(other, "update after trigger"), SQL_NO_DATA);
+    EXPECT_EQ(SQLMoreResults(other), SQL_SUCCESS);
+    EXPECT_EQ(SQLMoreResults(other), SQL_NO_DATA);
+
+    // A transaction cannot begin while results are pending either.
+    EXPECT_EQ(SQLFreeStmt(s, SQL_CLOSE), SQL_SUCCESS);
+    EXPECT_EQ(Exec(s, "select divided"), SQL_SUCCESS)
+        << testing::PrintToString(Diags(SQL_HANDLE_STMT, s));
+    EXPECT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_ERROR);
+    EXPECT_EQ(Diags(SQL_HANDLE_DBC, dbc_),
+              (std::vector<Diag>{
+                  {"HY000", 0, Driver("Connection is busy with results for another hstmt")}}));
+    EXPECT_EQ(SQLFreeStmt(s, SQL_CLOSE), SQL_SUCCESS);
+    EXPECT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_SUCCESS);
 }
 
 TEST_F(MssqlDriverTest, NocountHidesCountsAndTheAttributeReportsIt) {

@@ -1,5 +1,6 @@
 // The ODBC provider against a real driver: the SQLite ODBC driver, registered
 // with unixODBC by the tests themselves, on SQLite files in a temporary folder.
+#include "db/ado/odbc/odbc_columns.h"
 #include "db/ado/odbc/odbc_connection_string.h"
 #include "db/ado/odbc/odbc_diagnostics.h"
 #include "db/ado/odbc/odbc_session.h"
@@ -125,6 +126,39 @@ TEST(OdbcSessionSetup, SetsNocountOffOnSqlServerOnly) {
     for (const Case& c : cases) {
         EXPECT_EQ(OdbcSessionSetup(c.dbms), c.setup) << ToUtf8(c.dbms);
         EXPECT_EQ(IsSqlServer(c.dbms), !c.setup.empty()) << ToUtf8(c.dbms);
+    }
+}
+
+// Money is told by its type name, or, from a driver that gives none, by
+// money's own shape: SQL_DECIMAL or SQL_NUMERIC of 19,4 (money) or 10,4
+// (smallmoney). Anything else exact is a Decimal.
+TEST(OdbcExactKind, MoneyByNameOrByShape) {
+    using odbc::ExactKind;
+    struct Case {
+        SQLSMALLINT type;
+        std::u16string name;
+        SQLULEN precision;
+        SQLSMALLINT scale;
+        ExactKind kind;
+    } cases[] = {
+        {SQL_DECIMAL, u"money", 19, 4, ExactKind::Money},
+        {SQL_DECIMAL, u"smallmoney", 10, 4, ExactKind::Money},
+        {SQL_DOUBLE, u"MONEY", 0, 0, ExactKind::Money},  // the SQLite driver's
+        {SQL_DECIMAL, u"", 19, 4, ExactKind::Money},
+        {SQL_DECIMAL, u"", 10, 4, ExactKind::Money},
+        {SQL_NUMERIC, u"", 19, 4, ExactKind::Money},
+        {SQL_DECIMAL, u"", 18, 4, ExactKind::Decimal},
+        {SQL_DECIMAL, u"", 19, 2, ExactKind::Decimal},
+        {SQL_DECIMAL, u"", 10, 0, ExactKind::Decimal},
+        {SQL_DECIMAL, u"decimal", 19, 4, ExactKind::Decimal},
+        {SQL_NUMERIC, u"numeric", 25, 0, ExactKind::Decimal},
+        {SQL_VARCHAR, u"NUMERIC(5,2)", 0, 0, ExactKind::Decimal},
+        {SQL_INTEGER, u"int", 10, 0, ExactKind::None},
+        {SQL_WVARCHAR, u"", 19, 4, ExactKind::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(odbc::ExactKindOf(c.type, c.name, c.precision, c.scale), c.kind)
+            << c.type << " " << ToUtf8(c.name) << " " << c.precision << "," << c.scale;
     }
 }
 
@@ -308,6 +342,39 @@ TEST_F(OdbcProviderTest, ReadsMoneyAsCurrencyAndNumbersAsDecimals) {
         EXPECT_EQ(Show(row[0]), c.decimal) << ToUtf8(v);
         EXPECT_EQ(Show(row[1]), c.currency) << ToUtf8(v);
         EXPECT_EQ(Show(row[2]), c.decimal) << ToUtf8(v);
+    }
+}
+
+TEST_F(OdbcProviderTest, RefusesExactNumberTextThatIsNotWhollyANumber) {
+    auto db = OpenProvider();
+    // A driver that hands out whatever text a column holds: each value is
+    // read whole or refused when the field is read, never as the number it
+    // starts with, and never as NaN or infinity.
+    Run(*db, u"CREATE TABLE Kin (y MONEY, n NUMERIC(10,2))");
+    struct Case {
+        const char16_t* text;
+        int money;    // the error reading y
+        int numeric;  // and n
+    } cases[] = {
+        {u"1.2.3", kErrTypeMismatch, kErrTypeMismatch},
+        {u"12abc", kErrTypeMismatch, kErrTypeMismatch},
+        {u"0x1A", kErrTypeMismatch, kErrTypeMismatch},
+        {u"1,234", kErrTypeMismatch, kErrTypeMismatch},
+        {u"12 34", kErrTypeMismatch, kErrTypeMismatch},
+        {u"NaN", kErrTypeMismatch, kErrTypeMismatch},
+        {u"Infinity", kErrTypeMismatch, kErrTypeMismatch},
+        {u"-inf", kErrTypeMismatch, kErrTypeMismatch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.text));
+        Run(*db, u"DELETE FROM Kin");
+        std::u16string v = c.text;
+        Run(*db, u"INSERT INTO Kin VALUES ('" + v + u"', '" + v + u"')");
+        auto cursor = db->Execute(u"SELECT y, n FROM Kin", nullptr);
+        ASSERT_NE(cursor, nullptr);
+        ASSERT_TRUE(cursor->Advance());
+        EXPECT_EQ(test::ErrorNumberOf([&] { cursor->Column(0); }), c.money);
+        EXPECT_EQ(test::ErrorNumberOf([&] { cursor->Column(1); }), c.numeric);
     }
 }
 

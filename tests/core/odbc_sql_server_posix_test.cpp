@@ -207,6 +207,195 @@ TEST(OdbcSqlServer, RowCountsAsTheServerReportsThem) {
     EXPECT_EQ(Count(events, "EXEC SET NOCOUNT OFF"), 1) << testing::PrintToString(events);
 }
 
+// A statement's results are read until the driver has none left: a first
+// count of 0 (answered as SQL_NO_DATA, as when a trigger's first statement
+// changed no row) does not hide the counts after it, and an error after the
+// counts fails the statement.
+TEST(OdbcSqlServer, EveryResultOfAStatementIsRead) {
+    const std::string update = test::StoreMasterUpdate2(true, true);
+    const std::vector<MssqlDiag> raised = {
+        {"42000", 50000, std::string(test::kMssqlServerPrefix) + "締め処理中は変更できません。"}};
+    struct Case {
+        std::vector<int64_t> counts;
+        bool error;
+        int32_t affected;
+    } cases[] = {
+        {{0, 1}, false, 1}, {{0, 0}, false, 0}, {{0, 2, 1}, false, 3}, {{1, 0}, false, 1},
+        {{0, 1}, true, 0},  {{0}, true, 0},     {{1, 0}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.counts) + (c.error ? " then an error" : ""));
+        MssqlScript script = MssqlStoreScript();
+        if (c.error) {
+            script.CountsThenErrors(update, c.counts, raised);
+        } else {
+            script.Counts(update, c.counts);
+        }
+        ScopedMssqlServer server(script);
+        SKIP_WITHOUT(server);
+        auto cn = OpenMskyak();
+        cn->BeginTrans();
+        int32_t affected = -99;
+        RuntimeError e = ErrorOf([&] { cn->Execute(FromUtf8(update), &affected); });
+        if (c.error) {
+            EXPECT_EQ(e.Number(), kErrProviderStatement);
+            EXPECT_EQ(e.Description(), u"締め処理中は変更できません。");
+        } else {
+            EXPECT_EQ(e.Number(), 0) << e.what();
+            EXPECT_EQ(affected, c.affected);
+        }
+        // Nothing of the statement is left pending on the connection.
+        cn->RollbackTrans();
+        Recordset rs;
+        rs.Open(u"select @@version", cn);
+        EXPECT_FALSE(rs.Eof());
+        rs.Close();
+        cn->Close();
+        const auto events = server.Events();
+        EXPECT_EQ(Count(events, "ERROR 42000 50000"), c.error ? 1 : 0)
+            << testing::PrintToString(events);
+        EXPECT_FALSE(AnyStartsWith(events, "ERROR HY000")) << testing::PrintToString(events);
+    }
+}
+
+// With NOCOUNT on (set by a command, after the provider's own set-up) the
+// driver answers 0 for every update; only its NOCOUNT status tells that the
+// count is unknown rather than "no row".
+TEST(OdbcSqlServer, ACountHiddenByNocountIsUnknown) {
+    MssqlScript script = MssqlStoreScript();
+    script.Counts("update MSTORI.dbo.MTGIJU set TaxFlg = 1 where miseid = 12", {3});
+    ScopedMssqlServer server(script);
+    SKIP_WITHOUT(server);
+    auto cn = OpenMskyak();
+    struct Step {
+        std::string text;
+        int32_t affected;
+    } steps[] = {
+        {"SET NOCOUNT ON", -1},
+        {"update MSTORI.dbo.MTGIJU set TaxFlg = 1 where miseid = 12", -1},
+        {test::StoreMasterUpdate1(true, true), -1},
+        {"SET NOCOUNT OFF", -1},
+        {"update MSTORI.dbo.MTGIJU set TaxFlg = 1 where miseid = 12", 3},
+        {test::StoreMasterUpdate1(true, true), 0},
+    };
+    for (const Step& step : steps) {
+        int32_t affected = -99;
+        cn->Execute(FromUtf8(step.text), &affected);
+        EXPECT_EQ(affected, step.affected) << step.text;
+    }
+}
+
+// An error the server meets on a later row belongs to that row: it is
+// raised when the reader gets there, also when the rows before it were read
+// into memory because the connection was needed for the next command.
+TEST(OdbcSqlServer, AnErrorOnALaterRowComesWhenTheReaderGetsThere) {
+    const std::string query = "select KyakID, Zandaka / Kaisu from MSKYAK.dbo.KyakPoint";
+    MssqlScript script = MssqlStoreScript();
+    script.RowsThenFetchErrors(
+        query, {{"KyakID", "int", false}, {"", "money", true}}, {{"5", "3000.0000"}},
+        {{"22012", 8134, std::string(test::kMssqlServerPrefix) + "0 除算エラーが発生しました。"}});
+    ScopedMssqlServer server(script);
+    SKIP_WITHOUT(server);
+    for (bool drained : {false, true}) {
+        SCOPED_TRACE(drained ? "drained" : "read from the driver");
+        auto cn = OpenMskyak();
+        Recordset rs;
+        rs.Open(FromUtf8(query), cn);
+        EXPECT_EQ(rs.Fields(u"KyakID").Text(), u"5");
+        if (drained) {
+            Recordset version;
+            version.Open(u"select @@version", cn);
+        }
+        RuntimeError e = ErrorOf([&] { rs.MoveNext(); });
+        EXPECT_EQ(e.Number(), kErrProviderStatement);
+        EXPECT_EQ(e.Description(), u"0 除算エラーが発生しました。");
+        // The failed result gave the connection back: the next command
+        // never meets its statement again.
+        Recordset version;
+        version.Open(u"select @@version", cn);
+        cn->Close();
+    }
+    const auto events = server.Events();
+    EXPECT_EQ(Count(events, "ERROR 22012 8134"), 2) << testing::PrintToString(events);
+    EXPECT_FALSE(AnyStartsWith(events, "ERROR 24000")) << testing::PrintToString(events);
+}
+
+// A transaction call first reads a record set still pending into memory
+// (the driver refuses it while results wait), and closing the connection
+// in a transaction rolls it back before disconnecting.
+TEST(OdbcSqlServer, TransactionCallsDrainReadersAndCloseRollsBack) {
+    ScopedMssqlServer server(MssqlStoreScript());
+    SKIP_WITHOUT(server);
+    const std::u16string files = u"select * FROM mskyak.sys.database_files";
+    const std::u16string update = FromUtf8(test::StoreMasterUpdate2(true, true));
+    auto cn = OpenMskyak();
+    Recordset before;
+    before.Open(files, cn);
+    cn->BeginTrans();
+    Recordset inside;
+    inside.Open(files, cn);
+    cn->CommitTrans();
+    for (Recordset* rs : {&before, &inside}) {
+        rs->MoveNext();
+        EXPECT_EQ(rs->Fields(u"name").Text(), u"MSKYAK_log");
+    }
+    cn->BeginTrans();
+    int32_t affected = -99;
+    cn->Execute(update, &affected);
+    EXPECT_EQ(affected, 1);
+    cn->Close();
+    const auto events = server.Events();
+    EXPECT_FALSE(AnyStartsWith(events, "ERROR")) << testing::PrintToString(events);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(
+        std::vector<std::string>(events.end() - 3, events.end()),
+        (std::vector<std::string>{"EXEC " + ToUtf8(update), "ENDTRAN ROLLBACK OK", "DISCONNECT"}));
+    EXPECT_EQ(Count(events, "ENDTRAN COMMIT OK"), 1);
+}
+
+// Long text arrives in pieces. Each piece is as long as the driver says,
+// whether it fills the buffer less the terminator (as ODBC documents, a
+// surrogate pair split between two pieces), stops a unit short to keep a
+// pair whole, or gives no length at all.
+TEST(OdbcSqlServer, LongTextReadsWholeHoweverTheDriverCutsIt) {
+    const std::u16string kana = u"ヘアサロンリヴォ本店カット予約";
+    const std::u16string pair = u"𠮷";
+    std::vector<std::u16string> texts;
+    for (size_t length : {2047u, 2048u, 2049u, 4094u, 4095u, 4096u, 6200u}) {
+        std::u16string text;
+        while (text.size() < length) text += kana;
+        text.resize(length);
+        // A pair across the first and the second seam of documented pieces.
+        if (length > 2048) text.replace(2046, 2, pair);
+        if (length > 4095) text.replace(4092, 2, pair);
+        texts.push_back(text);
+    }
+    for (test::MssqlPieces pieces :
+         {test::MssqlPieces::kDocumented, test::MssqlPieces::kWholeCharacters,
+          test::MssqlPieces::kNoTotal}) {
+        SCOPED_TRACE(static_cast<int>(pieces));
+        MssqlScript script = MssqlStoreScript();
+        script.Pieces(pieces);
+        std::vector<test::MssqlRow> rows;
+        for (const std::u16string& text : texts) rows.push_back({ToUtf8(text)});
+        script.Rows("select KyakMemo from MSKYAK.dbo.KyakMemo",
+                    {{"KyakMemo", "nvarchar(max)", true}}, rows);
+        ScopedMssqlServer server(script);
+        SKIP_WITHOUT(server);
+        auto cn = OpenMskyak();
+        Recordset rs;
+        rs.Open(u"select KyakMemo from MSKYAK.dbo.KyakMemo", cn);
+        for (const std::u16string& text : texts) {
+            ASSERT_FALSE(rs.Eof());
+            const std::u16string read = rs.Fields(0).Text();
+            EXPECT_EQ(read.size(), text.size());
+            EXPECT_TRUE(read == text) << "a text of " << text.size() << " units";
+            rs.MoveNext();
+        }
+        EXPECT_TRUE(rs.Eof());
+    }
+}
+
 TEST(OdbcSqlServer, DiagnosticsBecomeTheProvidersErrors) {
     const std::string prefix = test::kMssqlServerPrefix;
     const std::string netlib = std::string(test::kMssqlDriverPrefix) + "[DBNETLIB]";

@@ -75,6 +75,45 @@ TEST(CurrencyParse, ReadsDriverTextOfMoney) {
     EXPECT_EQ(test::ErrorNumberOf([] { ParseCurrency(u"money"); }), kErrTypeMismatch);
 }
 
+// A driver's text that is not wholly one number is refused, never read as
+// the number it starts with: each of these once read as 1.2, 12, 26, 1, 12
+// or 12. Numbers beyond range are an overflow; none reads as NaN or infinity.
+TEST(CurrencyParse, ReadsTheWholeTextOrRefusesIt) {
+    const struct {
+        std::u16string text;
+        int error;
+    } cases[] = {
+        {u"1.2.3", kErrTypeMismatch}, {u"12abc", kErrTypeMismatch},
+        {u"0x1A", kErrTypeMismatch},  {u"1,234", kErrTypeMismatch},
+        {u"12 34", kErrTypeMismatch}, {std::u16string(u"12\0 34", 6), kErrTypeMismatch},
+        {u"1E2x", kErrTypeMismatch},  {u"1E", kErrTypeMismatch},
+        {u"E5", kErrTypeMismatch},    {u".E5", kErrTypeMismatch},
+        {u"NaN", kErrTypeMismatch},   {u"Infinity", kErrTypeMismatch},
+        {u"-inf", kErrTypeMismatch},  {u"", kErrTypeMismatch},
+        {u"-", kErrTypeMismatch},     {u"１２", kErrTypeMismatch},
+        {u"1E15", kErrOverflow},      {u"-9.3E14", kErrOverflow},
+        {u"1E400", kErrOverflow},     {u"0.000000001E999999999999", kErrOverflow},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(test::ErrorNumberOf([&] { ParseCurrency(c.text); }), c.error) << ToUtf8(c.text);
+    }
+    // What remains a number: an exponent, also one too small to matter.
+    EXPECT_EQ(ParseCurrency(u" -1.5e+3 ").Scaled(), -15000000);
+    EXPECT_EQ(ParseCurrency(u"2.5E-5").Scaled(), 0);
+    EXPECT_EQ(ParseCurrency(u"7E-400").Scaled(), 0);
+}
+
+TEST(DriverNumber, IsAlwaysFinite) {
+    EXPECT_EQ(ParseDriverNumber(u"1E+38"), 1e38);
+    EXPECT_EQ(ParseDriverNumber(u"99999999999999999999999999999999999999"), 1e38);
+    EXPECT_EQ(ParseDriverNumber(u"-.5"), -0.5);
+    for (std::u16string_view text : {u"nan", u"NAN(1)", u"inf", u"-Infinity", u"0x1p3", u"1e5 x"}) {
+        EXPECT_EQ(test::ErrorNumberOf([&] { ParseDriverNumber(text); }), kErrTypeMismatch)
+            << ToUtf8(std::u16string(text));
+    }
+    EXPECT_EQ(test::ErrorNumberOf([] { ParseDriverNumber(u"-1e309"); }), kErrOverflow);
+}
+
 TEST(RuntimeErrorReport, NegativeNumbersCarryTheirHexForm) {
     EXPECT_EQ(RuntimeErrorReport(RuntimeError(-2147217865, u"x")),
               u"実行時エラー '-2147217865 (80040e37)':\r\n\r\nx");

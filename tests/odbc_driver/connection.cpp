@@ -138,11 +138,9 @@ SQLRETURN EndTran(Connection& c, SQLSMALLINT completion) {
     Reset(c.diag);
     if (!c.connected) return DriverError(nullptr, c.diag, "08003", "Connection not open");
     if (c.dead) return LinkFailure(c, c.diag);
-    for (const Statement* s : c.statements) {
-        if (s->HasPendingResults()) {
-            return DriverError(&c, c.diag, "HY000",
-                               "Connection is busy with results for another hstmt");
-        }
+    if (AnyPendingResults(c)) {
+        return DriverError(&c, c.diag, "HY000",
+                           "Connection is busy with results for another hstmt");
     }
     const bool commit = completion == SQL_COMMIT;
     const char* what = commit ? "COMMIT" : "ROLLBACK";
@@ -165,6 +163,12 @@ SQLRETURN SetConnectAttr(Connection& c, SQLINTEGER attribute, SQLPOINTER value) 
             const bool on = number == SQL_AUTOCOMMIT_ON;
             if (c.connected && c.dead) return LinkFailure(c, c.diag);
             if (on == c.autocommit) return SQL_SUCCESS;
+            // The driver tells the server (a transaction begins or ends
+            // there), which it cannot while results are pending.
+            if (c.connected && AnyPendingResults(c)) {
+                return DriverError(&c, c.diag, "HY000",
+                                   "Connection is busy with results for another hstmt");
+            }
             // Turning autocommit on commits the open transaction.
             if (on && c.work) Log(c, {"ENDTRAN", "COMMIT", "BY AUTOCOMMIT"});
             c.autocommit = on;

@@ -19,13 +19,22 @@ const Result* Statement::CurrentResult() const {
 bool Statement::HasPendingResults() const {
     const Result* result = CurrentResult();
     if (result == nullptr) return false;
-    if (current + 1 < results.size()) return true;
+    if (current + 1 < results.size() || !laterErrors.empty()) return true;
     return result->isRowset && row < static_cast<long long>(result->rows.size());
+}
+
+bool AnyPendingResults(const Connection& connection) {
+    for (const Statement* s : connection.statements) {
+        if (s->HasPendingResults()) return true;
+    }
+    return false;
 }
 
 void Statement::Close() {
     results.clear();
     current = 0;
+    laterErrors.clear();
+    errorsAfter = 0;
     executed = false;
     row = -1;
     lastColumn = 0;
@@ -55,6 +64,17 @@ SQLRETURN Fail(Connection& connection, Diagnostics& diag, const std::vector<Diag
     }
     diag.returnCode = SQL_ERROR;
     return SQL_ERROR;
+}
+
+SQLRETURN ServerFail(Connection& connection, Diagnostics& diag,
+                     const std::vector<DiagRecord>& records) {
+    for (const DiagRecord& r : records) {
+        if (r.state == "40001" && r.native == 1205) {
+            connection.work = false;
+            Log(connection, {"SERVER ROLLBACK"});
+        }
+    }
+    return Fail(connection, diag, records);
 }
 
 SQLRETURN DriverError(Connection* connection, Diagnostics& diag, const char* state,

@@ -44,6 +44,9 @@ struct Statement {
     // The executed statement's results; `current` indexes the one being read.
     std::vector<Result> results;
     size_t current = 0;
+    // The error that follows the first `errorsAfter` results, if any.
+    std::vector<DiagRecord> laterErrors;
+    size_t errorsAfter = 0;
     bool executed = false;
     // Position in the current result set: -1 before the first row; rows
     // size() after the last.
@@ -79,6 +82,10 @@ struct Connection {
     std::vector<Statement*> statements;
 };
 
+// True while any statement of the connection has results waiting: the
+// connection can then carry nothing else to the server.
+bool AnyPendingResults(const Connection& connection);
+
 // Clears a handle's diagnostics at the start of a call.
 void Reset(Diagnostics& diag);
 // Adds one record.
@@ -86,6 +93,10 @@ void Add(Diagnostics& diag, std::string state, int32_t native, std::string messa
 // Fills `diag` with `records`, logs the errors of a failed call and marks the
 // connection dead on a communication link failure; returns SQL_ERROR.
 SQLRETURN Fail(Connection& connection, Diagnostics& diag, const std::vector<DiagRecord>& records);
+// Fail for an error the server sent about a statement; a deadlock victim's
+// transaction has been rolled back by the server.
+SQLRETURN ServerFail(Connection& connection, Diagnostics& diag,
+                     const std::vector<DiagRecord>& records);
 // A driver error (message with the driver's prefix), logged when `connection`
 // is given (refused attributes are not worth a log line); SQL_ERROR.
 SQLRETURN DriverError(Connection* connection, Diagnostics& diag, const char* state,

@@ -25,6 +25,15 @@ bool ParseNative(const std::string& text, int32_t& native) {
     return true;
 }
 
+// A statement's results end at its error.
+bool NoResultAfterError(const ScriptedStatement& statement, std::string& why) {
+    const bool fetchFailed =
+        !statement.results.empty() && !statement.results.back().fetchErrors.empty();
+    if (statement.errors.empty() && !fetchFailed) return true;
+    why = "a result after the statement's error";
+    return false;
+}
+
 // Reads one line into `script`; false with `why` set on a malformed line.
 bool ParseLine(const std::vector<std::optional<std::string>>& f, Script& script, std::string& why) {
     auto field = [&](size_t i) { return i < f.size() && f[i] ? *f[i] : std::string(); };
@@ -54,10 +63,23 @@ bool ParseLine(const std::vector<std::optional<std::string>>& f, Script& script,
         script.nocount = Lower(field(1)) == "on";
     } else if (keyword == "statement") {
         if (!need(2)) return false;
-        script.statements.push_back(ScriptedStatement{field(1), {}, {}});
+        script.statements.push_back(ScriptedStatement{field(1), {}, {}, 0});
+    } else if (keyword == "pieces") {
+        if (!need(2)) return false;
+        const std::string rule = Lower(field(1));
+        if (rule == "documented") {
+            script.pieces = Pieces::kDocumented;
+        } else if (rule == "whole-characters") {
+            script.pieces = Pieces::kWholeCharacters;
+        } else if (rule == "no-total") {
+            script.pieces = Pieces::kNoTotal;
+        } else {
+            why = "pieces takes documented, whole-characters or no-total";
+            return false;
+        }
     } else if (keyword == "rowset") {
-        if (!need(1) || !inStatement()) return false;
-        current->results.push_back(Result{true, {}, {}, 0});
+        if (!need(1) || !inStatement() || !NoResultAfterError(*current, why)) return false;
+        current->results.push_back(Result{true, {}, {}, 0, {}});
     } else if (keyword == "column") {
         if (!need(4) || !inStatement()) return false;
         if (current->results.empty() || !current->results.back().isRowset ||
@@ -78,8 +100,9 @@ bool ParseLine(const std::vector<std::optional<std::string>>& f, Script& script,
         current->results.back().columns.push_back(Column{field(1), *type, nullability == "null"});
     } else if (keyword == "row") {
         if (!inStatement()) return false;
-        if (current->results.empty() || !current->results.back().isRowset) {
-            why = "row outside a rowset";
+        if (current->results.empty() || !current->results.back().isRowset ||
+            !current->results.back().fetchErrors.empty()) {
+            why = "row outside a rowset, or after its fetch error";
             return false;
         }
         Result& rowset = current->results.back();
@@ -109,7 +132,7 @@ bool ParseLine(const std::vector<std::optional<std::string>>& f, Script& script,
         }
         rowset.rows.push_back(std::move(row));
     } else if (keyword == "count") {
-        if (!need(2) || !inStatement()) return false;
+        if (!need(2) || !inStatement() || !NoResultAfterError(*current, why)) return false;
         char* end = nullptr;
         const std::string text = field(1);
         long long n = std::strtoll(text.c_str(), &end, 10);
@@ -117,15 +140,24 @@ bool ParseLine(const std::vector<std::optional<std::string>>& f, Script& script,
             why = "count must be a number";
             return false;
         }
-        current->results.push_back(Result{false, {}, {}, n});
-    } else if (keyword == "error") {
+        current->results.push_back(Result{false, {}, {}, n, {}});
+    } else if (keyword == "error" || keyword == "fetcherror") {
         if (!need(4) || !inStatement()) return false;
         DiagRecord record{field(1), 0, field(3)};
         if (!ParseNative(field(2), record.native)) {
             why = "native error must be a number";
             return false;
         }
-        current->errors.push_back(record);
+        if (keyword == "fetcherror") {
+            if (current->results.empty() || !current->results.back().isRowset) {
+                why = "fetcherror outside a rowset";
+                return false;
+            }
+            current->results.back().fetchErrors.push_back(record);
+        } else {
+            if (current->errors.empty()) current->errorsAfter = current->results.size();
+            current->errors.push_back(record);
+        }
     } else if (keyword == "endtran") {
         if (!need(5)) return false;
         DiagRecord record{field(2), 0, field(4)};

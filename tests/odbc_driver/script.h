@@ -13,9 +13,16 @@
 //   rowset                        a result set; then for it
 //   column    <name> <declared type> null|not null
 //   row       <value> ...         values as the server's text
+//   fetcherror <SQLSTATE> <native> <message>  the fetch after the rows so
+//                                 far fails with this record (the server
+//                                 met an error on the next row)
 //   count     <n>                 a row count result
-//   error     <SQLSTATE> <native> <message>   one diagnostic record
+//   error     <SQLSTATE> <native> <message>   one diagnostic record: before
+//                                 any result the statement fails; after
+//                                 results, SQLMoreResults fails after them
 //   endtran   commit|rollback <SQLSTATE> <native> <message>
+//   pieces    documented|whole-characters|no-total   how SQLGetData cuts
+//                                 long text (see Pieces)
 // Blank lines and lines starting with "#" are skipped.
 #pragma once
 
@@ -48,12 +55,32 @@ struct Result {
     std::vector<Column> columns;
     std::vector<Row> rows;  // rendered as the driver renders them
     int64_t count = 0;
+    // When not empty, the fetch after the last row fails with these records
+    // instead of answering SQL_NO_DATA, and the statement has no more results.
+    std::vector<DiagRecord> fetchErrors;
 };
 
 struct ScriptedStatement {
     std::string text;
     std::vector<Result> results;
-    std::vector<DiagRecord> errors;  // when not empty, the statement fails
+    // When not empty, the statement fails after its first `errorsAfter`
+    // results: at SQLExecDirect when that is 0, else at the SQLMoreResults
+    // that would move past them.
+    std::vector<DiagRecord> errors;
+    size_t errorsAfter = 0;
+};
+
+// How SQLGetData hands out character data that does not fit the buffer.
+enum class Pieces {
+    // As ODBC documents it: each piece fills the buffer less the
+    // terminator, even when that splits a surrogate pair; the length
+    // reported is what was left before the call.
+    kDocumented,
+    // A piece never ends inside a surrogate pair (or a UTF-8 sequence), so
+    // it may be one unit shorter, as some drivers do.
+    kWholeCharacters,
+    // Documented pieces, but every call reports SQL_NO_TOTAL for the length.
+    kNoTotal,
 };
 
 struct Script {
@@ -64,6 +91,7 @@ struct Script {
     std::vector<ScriptedStatement> statements;
     std::vector<DiagRecord> commitErrors;
     std::vector<DiagRecord> rollbackErrors;
+    Pieces pieces = Pieces::kDocumented;
 
     const ScriptedStatement* Find(const std::string& text) const;
 };

@@ -99,31 +99,31 @@ SQLRETURN Execute(Statement& s, const std::string& text) {
         return DriverError(&c, s.diag, "HY000", "test driver: statement not scripted: " + text);
     }
     if (!c.autocommit) c.work = true;
-    if (!scripted->errors.empty()) {
-        for (const DiagRecord& r : scripted->errors) {
-            // The deadlock victim's transaction has been rolled back by the server.
-            if (r.state == "40001" && r.native == 1205) {
-                c.work = false;
-                Log(c, {"SERVER ROLLBACK"});
-            }
-        }
-        return Fail(c, s.diag, scripted->errors);
-    }
-    s.executed = true;
+    // The results the server sends before the statement's error, if any.
+    std::vector<Result> results(
+        scripted->results.begin(),
+        scripted->results.begin() + static_cast<std::ptrdiff_t>(scripted->errorsAfter));
+    if (scripted->errors.empty()) results = scripted->results;
     if (c.nocount) {
         // With NOCOUNT on the server sends no counts: the results are the
         // result sets alone, or one result whose count is not known.
-        for (const Result& r : scripted->results) {
-            if (r.isRowset) s.results.push_back(r);
+        std::vector<Result> rowsets;
+        for (const Result& r : results) {
+            if (r.isRowset) rowsets.push_back(r);
         }
-        if (s.results.empty()) s.results.push_back(Result{false, {}, {}, -1});
-        Enter(s, 0);
-        return SQL_SUCCESS;
+        if (rowsets.empty() && scripted->errors.empty())
+            rowsets.push_back(Result{false, {}, {}, -1, {}});
+        results = std::move(rowsets);
     }
-    s.results = scripted->results;
+    if (results.empty()) return ServerFail(c, s.diag, scripted->errors);
+    s.executed = true;
+    s.results = std::move(results);
+    s.laterErrors = scripted->errors;
+    s.errorsAfter = s.results.size();
     Enter(s, 0);
-    // A searched UPDATE or DELETE that changed no row answers SQL_NO_DATA.
-    if (s.results.size() == 1 && !s.results[0].isRowset && s.results[0].count == 0) {
+    // A searched UPDATE or DELETE that changed no row answers SQL_NO_DATA,
+    // also when further results follow it (SQLMoreResults then goes on).
+    if (!s.results[0].isRowset && s.results[0].count == 0) {
         s.diag.returnCode = SQL_NO_DATA;
         return SQL_NO_DATA;
     }
@@ -191,13 +191,18 @@ SQLRETURN GetData(Statement& s, SQLUSMALLINT number, SQLSMALLINT cType, SQLPOINT
     const std::string data = CharacterBytes(cType, *value);
     const size_t unit = cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
     const size_t remaining = data.size() - s.offset;
-    if (indicator != nullptr) *indicator = static_cast<SQLLEN>(remaining);
+    const Pieces pieces = c.script->pieces;
+    if (indicator != nullptr) {
+        // What was left before this call, in bytes.
+        *indicator = pieces == Pieces::kNoTotal ? SQL_NO_TOTAL : static_cast<SQLLEN>(remaining);
+    }
     const size_t room = static_cast<size_t>(bytes) / unit;
     if (room == 0) {
         return Warn(s.diag, "01004", "String data, right truncation");
     }
+    // The buffer less the terminator, as the documented rule has it.
     size_t take = std::min(remaining, (room - 1) * unit);
-    if (take < remaining) {
+    if (take < remaining && pieces == Pieces::kWholeCharacters) {
         // A piece ends on a whole character: no half of a surrogate pair
         // or of a UTF-8 sequence.
         if (unit == 2 && take >= 2) {
@@ -397,6 +402,12 @@ RIVO_DRIVER_EXPORT SQLRETURN SQL_API SQLFetch(SQLHSTMT stmt) {
     s.lastColumn = 0;
     s.offset = 0;
     s.finished = false;
+    if (s.row >= rows && !r->fetchErrors.empty()) {
+        // The server met an error on the next row: the statement ends there.
+        const std::vector<DiagRecord> errors = r->fetchErrors;
+        s.Close();
+        return ServerFail(c, s.diag, errors);
+    }
     if (s.row >= rows) {
         s.diag.returnCode = SQL_NO_DATA;
         return SQL_NO_DATA;
@@ -431,6 +442,11 @@ RIVO_DRIVER_EXPORT SQLRETURN SQL_API SQLMoreResults(SQLHSTMT stmt) {
     Reset(s.diag);
     Connection& c = *s.connection;
     if (c.dead) return LinkFailure(c, s.diag);
+    if (s.executed && s.current + 1 >= s.errorsAfter && !s.laterErrors.empty()) {
+        const std::vector<DiagRecord> errors = s.laterErrors;
+        s.Close();
+        return ServerFail(c, s.diag, errors);
+    }
     if (!s.executed || s.current + 1 >= s.results.size()) {
         s.Close();
         s.diag.returnCode = SQL_NO_DATA;

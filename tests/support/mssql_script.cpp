@@ -62,6 +62,11 @@ MssqlScript& MssqlScript::Nocount(bool on) {
     return *this;
 }
 
+MssqlScript& MssqlScript::Pieces(MssqlPieces pieces) {
+    pieces_ = pieces;
+    return *this;
+}
+
 MssqlScript::Answer& MssqlScript::Replace(const std::string& text) {
     Forget(text);
     answers_.push_back(Answer{text, {}});
@@ -90,6 +95,24 @@ MssqlScript& MssqlScript::Rows(const std::string& text, std::vector<MssqlColumn>
 MssqlScript& MssqlScript::Counts(const std::string& text, std::vector<int64_t> counts) {
     Answer& a = Replace(text);
     for (int64_t n : counts) a.lines.push_back("count\t" + std::to_string(n));
+    return *this;
+}
+
+MssqlScript& MssqlScript::CountsThenErrors(const std::string& text, std::vector<int64_t> counts,
+                                           std::vector<MssqlDiag> records) {
+    Counts(text, std::move(counts));
+    Answer& a = answers_.back();
+    for (const MssqlDiag& d : records) a.lines.push_back("error\t" + RecordFields(d));
+    return *this;
+}
+
+MssqlScript& MssqlScript::RowsThenFetchErrors(const std::string& text,
+                                              std::vector<MssqlColumn> columns,
+                                              std::vector<MssqlRow> rows,
+                                              std::vector<MssqlDiag> records) {
+    Rows(text, std::move(columns), std::move(rows));
+    Answer& a = answers_.back();
+    for (const MssqlDiag& d : records) a.lines.push_back("fetcherror\t" + RecordFields(d));
     return *this;
 }
 
@@ -149,6 +172,8 @@ void MssqlScript::Write(const std::string& path) const {
     for (const auto& [uid, pwd] : logins_) out << Line({"login", uid, pwd}) << "\n";
     for (const std::string& d : databases_) out << Line({"database", d}) << "\n";
     out << "nocount\t" << (nocount_ ? "on" : "off") << "\n";
+    const char* const kPieces[] = {"documented", "whole-characters", "no-total"};
+    out << "pieces\t" << kPieces[static_cast<int>(pieces_)] << "\n";
     for (const Answer& a : answers_) {
         out << Line({"statement", a.text}) << "\n";
         for (const std::string& line : a.lines) out << line << "\n";

@@ -33,6 +33,12 @@ struct MssqlDiag {
 
 enum class MssqlEnd { kCommit, kRollback };
 
+// How the driver cuts long text into SQLGetData's pieces: as ODBC documents
+// it (the buffer less the terminator, a surrogate pair split if need be),
+// never inside a character (a piece may be a unit shorter), or as
+// documented but with SQL_NO_TOTAL for every length.
+enum class MssqlPieces { kDocumented, kWholeCharacters, kNoTotal };
+
 // The message prefixes of SQL Server's ODBC driver.
 inline constexpr const char* kMssqlDriverPrefix = "[Microsoft][ODBC SQL Server Driver]";
 inline constexpr const char* kMssqlServerPrefix = "[Microsoft][ODBC SQL Server Driver][SQL Server]";
@@ -49,6 +55,7 @@ class MssqlScript {
     MssqlScript& ClearDatabases();
     // The session's NOCOUNT state when it opens (SET NOCOUNT changes it).
     MssqlScript& Nocount(bool on);
+    MssqlScript& Pieces(MssqlPieces pieces);
 
     // One result set.
     MssqlScript& Rows(const std::string& text, std::vector<MssqlColumn> columns,
@@ -56,6 +63,15 @@ class MssqlScript {
     // One row count per result: {1} for a plain UPDATE, {1, 3} when a
     // trigger's count follows, {0} for an UPDATE that changed no row.
     MssqlScript& Counts(const std::string& text, std::vector<int64_t> counts);
+    // Row counts, then an error the server sends after them (a trigger that
+    // raises one once the update has counted its rows): SQLMoreResults
+    // answers it after the last count.
+    MssqlScript& CountsThenErrors(const std::string& text, std::vector<int64_t> counts,
+                                  std::vector<MssqlDiag> records);
+    // A result set whose fetch after its last row fails with these records
+    // (the server met an error computing the next row).
+    MssqlScript& RowsThenFetchErrors(const std::string& text, std::vector<MssqlColumn> columns,
+                                     std::vector<MssqlRow> rows, std::vector<MssqlDiag> records);
     // An error from the server: `message` gets the driver's "[SQL Server]"
     // prefix.
     MssqlScript& Error(const std::string& text, const std::string& state, int32_t native,
@@ -94,6 +110,7 @@ class MssqlScript {
     std::vector<std::pair<std::string, std::string>> logins_;
     std::vector<std::string> databases_;
     bool nocount_ = false;
+    MssqlPieces pieces_ = MssqlPieces::kDocumented;
     std::vector<Answer> answers_;
     std::vector<std::string> endTran_;
 };

@@ -1,106 +1,19 @@
-// Reading ODBC results: the columns of a result, each field as the Value the
-// ADO library would deliver over SQL Server's OLE DB provider, and the cursor
-// that hands out the rows. A cursor reads from its statement on demand; when
-// the connection is needed for the next command (or a transaction call) the
-// cursor still reading is drained into memory first, because many drivers
-// (FreeTDS among them) serve one pending result per connection only.
+// Reading ODBC results: the cursor that hands out the rows, each column
+// taken from the driver in ascending order. A cursor reads from its
+// statement on demand; when the connection is needed for the next command (or a transaction call)
+// the cursor still reading is drained into memory first, because many drivers (FreeTDS among them)
+// serve one pending result per connection only.
 #include "db/ado/odbc/odbc_cursor.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <utility>
 
 #include "db/ado/odbc/odbc_diagnostics.h"
 #include "db/ado/odbc/odbc_session.h"
-#include "util/currency.h"
-#include "util/decimal.h"
-#include "util/text.h"
+#include "util/runtime_error.h"
 
 namespace rivo::ado::odbc {
-
-ExactKind ExactKindOf(SQLSMALLINT type, std::u16string_view typeName, SQLULEN precision,
-                      SQLSMALLINT scale) {
-    std::u16string name = AsciiLower(typeName);
-    for (std::u16string_view stem : {u"money", u"smallmoney"}) {
-        if (StartsWith(name, stem)) return ExactKind::Money;
-    }
-    for (std::u16string_view stem : {u"decimal", u"numeric"}) {
-        if (StartsWith(name, stem)) return ExactKind::Decimal;
-    }
-    if (type == SQL_DECIMAL || type == SQL_NUMERIC) {
-        bool moneyShape = scale == 4 && (precision == 19 || precision == 10);
-        return name.empty() && moneyShape ? ExactKind::Money : ExactKind::Decimal;
-    }
-    return ExactKind::None;
-}
-
-namespace {
-
-// A numeric or decimal column's text as a Decimal. SQL Server's numeric holds
-// up to 38 digits, a Decimal 96 bits (28 or 29 digits): a value whose whole
-// part does not fit becomes a Double, which keeps its magnitude and never
-// fails the read (the tool reads no such column; the catalog's log sequence
-// numbers are numeric(25,0) and fit). Text in any other form (an exponent
-// from a driver that renders decimals as floating point) is read as a
-// Double too.
-Value DecimalFromText(const std::u16string& text) {
-    if (std::optional<Decimal> d = Decimal::Parse(text)) return Value::FromDecimal(*d);
-    std::string narrow = ToUtf8(TrimBlanks(text));
-    double value = 0;
-    auto [end, ec] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
-    if (ec != std::errc() || end != narrow.data() + narrow.size()) {
-        throw RuntimeError(kErrTypeMismatch, ErrorDescription(kErrTypeMismatch));
-    }
-    return Value::Double(value);
-}
-
-}  // namespace
-
-Value RawField::Read() const {
-    switch (exact) {
-        case ExactKind::Decimal:
-            return DecimalFromText(text);
-        case ExactKind::Money:
-            return Value::FromCurrency(ParseCurrency(text));
-        case ExactKind::None:
-            break;
-    }
-    return value;
-}
-
-std::vector<ColumnInfo> DescribeColumns(SQLHSTMT statement, SQLSMALLINT count) {
-    std::vector<ColumnInfo> columns;
-    for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
-        std::vector<SQLWCHAR> name(256);
-        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;  // the precision of an exact number, digits its scale
-        SQLRETURN rc =
-            SQLDescribeColW(statement, i, name.data(), static_cast<SQLSMALLINT>(name.size()),
-                            &nameLength, &type, &size, &digits, &nullable);
-        if (SQL_SUCCEEDED(rc) && nameLength >= static_cast<SQLSMALLINT>(name.size())) {
-            name.resize(static_cast<size_t>(nameLength) + 1);
-            rc = SQLDescribeColW(statement, i, name.data(), static_cast<SQLSMALLINT>(name.size()),
-                                 &nameLength, &type, &size, &digits, &nullable);
-        }
-        if (!SQL_SUCCEEDED(rc)) RaiseDiagnostic(SQL_HANDLE_STMT, statement, false);
-        size_t used =
-            std::min(static_cast<size_t>(std::max<SQLSMALLINT>(nameLength, 0)), name.size() - 1);
-        // The declared type name; a driver that cannot tell leaves it empty.
-        SQLWCHAR typeName[64] = {};
-        SQLSMALLINT typeNameBytes = 0;
-        if (!SQL_SUCCEEDED(SQLColAttributeW(statement, i, SQL_DESC_TYPE_NAME, typeName,
-                                            sizeof typeName, &typeNameBytes, nullptr))) {
-            typeName[0] = 0;
-        }
-        typeName[63] = 0;
-        const std::u16string typeText(reinterpret_cast<const char16_t*>(typeName));
-        columns.push_back({std::u16string(reinterpret_cast<const char16_t*>(name.data()), used),
-                           type, ExactKindOf(type, typeText, size, digits), typeText, size,
-                           digits});
-    }
-    return columns;
-}
 
 OdbcCursor::OdbcCursor(std::shared_ptr<OdbcSession> session, SQLHSTMT statement,
                        std::vector<ColumnInfo> columns)
@@ -135,11 +48,17 @@ bool OdbcCursor::Advance() {
     }
     if (detached_) RaiseError(kErrObjectClosed);
     if (statement_ == SQL_NULL_HSTMT) return false;
-    if (!FetchRow(current_)) {
+    bool fetched = false;
+    try {
+        fetched = FetchRow(current_);
+    } catch (...) {
+        // The server ended the result with the error: the statement gives
+        // the connection back, as at the end of the rows.
         Finish();
-        return false;
+        throw;
     }
-    return true;
+    if (!fetched) Finish();
+    return fetched;
 }
 
 bool OdbcCursor::Next(std::vector<Value>& row) {
@@ -197,29 +116,60 @@ bool OdbcCursor::GetFixed(SQLUSMALLINT column, SQLSMALLINT cType, T& out) {
 }
 
 // Character data as UTF-16, read in pieces as long as the driver has more.
+// Each piece is as long as the driver says: a piece that ends the column
+// (SQL_SUCCESS, or a length that fits the buffer) holds the length the
+// driver reported; a piece cut short (01004: a length beyond the buffer, or
+// SQL_NO_TOTAL) ends at the terminator the driver wrote after it. ODBC puts
+// that at the buffer's last unit, but a driver may cut a unit earlier to
+// keep a surrogate pair whole, so it is looked for. When the driver reports
+// lengths, each one must be what the pieces before it left; a driver whose
+// pieces and lengths disagree is refused rather than read as other text.
 std::optional<std::u16string> OdbcCursor::GetText(SQLUSMALLINT column) {
     constexpr size_t kUnits = 2048;
     constexpr SQLLEN kBytes = kUnits * sizeof(SQLWCHAR);
     if (piece_.size() != kUnits) piece_.assign(kUnits, 0);
+    auto refuse = [] {
+        throw RuntimeError(kErrProviderStatement,
+                           u"ODBC ドライバーが返した文字データの長さが一致しません。");
+    };
     std::u16string text;
+    SQLLEN left = SQL_NO_TOTAL;  // bytes still to come after the last piece, when known
     for (;;) {
+        // Units the driver does not write stay non-zero, so the last zero
+        // unit of the buffer is the terminator it wrote.
+        std::fill(piece_.begin(), piece_.end(), static_cast<SQLWCHAR>(0xFFFF));
         SQLLEN indicator = 0;
         SQLRETURN rc =
             SQLGetData(statement_, column, SQL_C_WCHAR, piece_.data(), kBytes, &indicator);
-        if (rc == SQL_NO_DATA) break;
+        if (rc == SQL_NO_DATA) {
+            if (left != SQL_NO_TOTAL && left != 0) refuse();
+            break;
+        }
         if (!SQL_SUCCEEDED(rc)) RaiseDiagnostic(SQL_HANDLE_STMT, statement_, false);
-        if (indicator == SQL_NULL_DATA) return std::nullopt;
-        bool truncated =
-            rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > kBytes - 2);
-        size_t units = kUnits - 1;
-        if (!truncated && indicator == SQL_NO_TOTAL) {
-            units = 0;
-            while (units < kUnits - 1 && piece_[units] != 0) ++units;
-        } else if (!truncated) {
-            units = std::min(static_cast<size_t>(indicator) / sizeof(SQLWCHAR), kUnits - 1);
+        if (indicator == SQL_NULL_DATA) {
+            if (!text.empty()) refuse();
+            return std::nullopt;
+        }
+        const bool known = indicator != SQL_NO_TOTAL;
+        if (known && (indicator < 0 || indicator % sizeof(SQLWCHAR) != 0 ||
+                      (left != SQL_NO_TOTAL && indicator != left))) {
+            refuse();
+        }
+        const bool cut = rc == SQL_SUCCESS_WITH_INFO && (!known || indicator > kBytes - 2);
+        if (rc == SQL_SUCCESS && known && indicator > kBytes - 2) refuse();
+        size_t units = 0;
+        if (known && !cut) {
+            units = static_cast<size_t>(indicator) / sizeof(SQLWCHAR);
+        } else {
+            auto terminator = std::find(piece_.rbegin(), piece_.rend(), SQLWCHAR{0});
+            if (terminator == piece_.rend()) refuse();
+            units = static_cast<size_t>(piece_.rend() - terminator) - 1;
+            // A cut piece that brings nothing would never end.
+            if (cut && units == 0) refuse();
         }
         text.append(reinterpret_cast<const char16_t*>(piece_.data()), units);
-        if (!truncated) break;
+        if (!cut) break;
+        left = known ? indicator - static_cast<SQLLEN>(units * sizeof(SQLWCHAR)) : SQL_NO_TOTAL;
     }
     return text;
 }

@@ -72,33 +72,38 @@ class OdbcProvider final : public Provider {
         }
         SQLRETURN rc =
             SQLExecDirectW(statement.Get(), Wide(text), static_cast<SQLINTEGER>(text.size()));
-        // A searched UPDATE or DELETE that matches no row answers SQL_NO_DATA
-        // (unless the server hid the count).
-        if (rc == SQL_NO_DATA) {
-            if (affected) *affected = session.RecordCount(statement.Get(), 0);
-            return nullptr;
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+            RaiseDiagnostic(SQL_HANDLE_STMT, statement.Get(), false);
         }
-        if (!SQL_SUCCEEDED(rc)) RaiseDiagnostic(SQL_HANDLE_STMT, statement.Get(), false);
 
-        // A batch may put row counts before its rows: the first result with
-        // columns is the record set, the counts before it add up.
+        // A batch (or an UPDATE with a trigger) has several results: row
+        // counts, which add up, and the first result with columns, which is
+        // the record set. A searched UPDATE or DELETE that matched no row
+        // answers SQL_NO_DATA (unless the server hid the count), also when
+        // it is only the first of several results: the rest still follows.
+        // The results are read until SQLMoreResults answers SQL_NO_DATA, so
+        // that no count and no error of a later statement is left unread.
         std::vector<int32_t> counts;
         for (;;) {
-            SQLSMALLINT columns = 0;
-            if (!SQL_SUCCEEDED(SQLNumResultCols(statement.Get(), &columns))) {
-                RaiseDiagnostic(SQL_HANDLE_STMT, statement.Get(), false);
+            if (rc == SQL_NO_DATA) {
+                counts.push_back(session.RecordCount(statement.Get(), 0));
+            } else {
+                SQLSMALLINT columns = 0;
+                if (!SQL_SUCCEEDED(SQLNumResultCols(statement.Get(), &columns))) {
+                    RaiseDiagnostic(SQL_HANDLE_STMT, statement.Get(), false);
+                }
+                if (columns > 0) {
+                    std::vector<ColumnInfo> info = DescribeColumns(statement.Get(), columns);
+                    auto cursor = std::make_unique<OdbcCursor>(session_, statement.Release(),
+                                                               std::move(info));
+                    session.SetActive(cursor.get());
+                    if (affected) *affected = -1;
+                    return cursor;
+                }
+                SQLLEN rowCount = -1;
+                if (!SQL_SUCCEEDED(SQLRowCount(statement.Get(), &rowCount))) rowCount = -1;
+                counts.push_back(session.RecordCount(statement.Get(), rowCount));
             }
-            if (columns > 0) {
-                std::vector<ColumnInfo> info = DescribeColumns(statement.Get(), columns);
-                auto cursor =
-                    std::make_unique<OdbcCursor>(session_, statement.Release(), std::move(info));
-                session.SetActive(cursor.get());
-                if (affected) *affected = -1;
-                return cursor;
-            }
-            SQLLEN rowCount = -1;
-            if (!SQL_SUCCEEDED(SQLRowCount(statement.Get(), &rowCount))) rowCount = -1;
-            counts.push_back(session.RecordCount(statement.Get(), rowCount));
             rc = SQLMoreResults(statement.Get());
             if (rc == SQL_NO_DATA) break;
             if (!SQL_SUCCEEDED(rc)) RaiseDiagnostic(SQL_HANDLE_STMT, statement.Get(), false);
