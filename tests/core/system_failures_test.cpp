@@ -137,7 +137,7 @@ TEST_P(FailureInsideTheChange, IsReportedAndChangesNothing) {
     FailAt(FailingProvider::Where::Update, GetParam().fail);
     LoadAndChoose(1, 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Click({u"SSCommand4", kNoIndex}), kExitRuntimeError);
+    EXPECT_EQ(Click(ctl::SSCommand4), kExitRuntimeError);
     const std::string err = testing::internal::GetCapturedStderr();
     // The question, then the report.
     EXPECT_EQ(Report(err, 1), GetParam().report);

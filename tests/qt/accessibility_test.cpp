@@ -34,20 +34,17 @@ TEST(QtAccessibility, PanelsAndLabelsAreNamedByTheirCaptions) {
     }
     EXPECT_EQ(named, 13);
     // The current settings, as the load step shows them, are read out.
-    window.SetCaption({u"SSPanel7", kNoIndex}, u"通常");
-    window.SetCaption({u"SSPanel8", kNoIndex}, u"8%");
-    EXPECT_EQ(Accessible(window, {u"SSPanel7", kNoIndex})->text(QAccessible::Name),
-              QStringLiteral("通常"));
-    EXPECT_EQ(Accessible(window, {u"SSPanel8", kNoIndex})->text(QAccessible::Name),
-              QStringLiteral("8%"));
+    window.SetCaption(ctl::SSPanel7, u"通常");
+    window.SetCaption(ctl::SSPanel8, u"8%");
+    EXPECT_EQ(Accessible(window, ctl::SSPanel7)->text(QAccessible::Name), QStringLiteral("通常"));
+    EXPECT_EQ(Accessible(window, ctl::SSPanel8)->text(QAccessible::Name), QStringLiteral("8%"));
 }
 
 TEST(QtAccessibility, ChoiceButtonsGiveTheirCaptionAndChosenState) {
     QtWindow window;
-    const ControlId yes{u"SSCommand2", 1};
-    const ControlId no{u"SSCommand2", 0};
-    for (const ControlId& id :
-         {yes, no, ControlId{u"SSCommand3", 1}, ControlId{u"SSCommand3", 0}}) {
+    const ControlId yes = ctl::SSCommand2[1];
+    const ControlId no = ctl::SSCommand2[0];
+    for (const ControlId& id : {yes, no, ctl::SSCommand3[1], ctl::SSCommand3[0]}) {
         QAccessibleInterface* a = Accessible(window, id);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->role(), QAccessible::Button);
@@ -68,8 +65,8 @@ TEST(QtAccessibility, ChoiceButtonsGiveTheirCaptionAndChosenState) {
 
     // The exit and execute buttons are plain buttons named by their captions.
     for (const auto& [name, caption] :
-         {std::pair{u"SSCommand5", "終了"}, std::pair{u"SSCommand4", "実行"}}) {
-        QAccessibleInterface* a = Accessible(window, {name, kNoIndex});
+         {std::pair{ctl::SSCommand5, "終了"}, std::pair{ctl::SSCommand4, "実行"}}) {
+        QAccessibleInterface* a = Accessible(window, name);
         EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(caption));
         EXPECT_FALSE(a->state().checkable);
     }
@@ -83,7 +80,7 @@ TEST(QtAccessibility, CheckBoxesAreNamedAsTheirRowsChoice) {
         EXPECT_EQ(Accessible(window, row.id)->text(QAccessible::Name),
                   ToQString(row.accessibleName));
     }
-    EXPECT_EQ(Accessible(window, {u"Check2", 1})->text(QAccessible::Name),
+    EXPECT_EQ(Accessible(window, ctl::Check2[1])->text(QAccessible::Name),
               QStringLiteral("軽減税率取扱　する"));
 }
 
@@ -92,11 +89,11 @@ TEST(QtAccessibility, ChoiceButtonsPressThroughTheirAction) {
     QtWindow window;
     test::RecordedInput input;
     window.SetInput(&input);
-    QAccessibleActionInterface* action = Accessible(window, {u"SSCommand3", 0})->actionInterface();
+    QAccessibleActionInterface* action = Accessible(window, ctl::SSCommand3[0])->actionInterface();
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
     action->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(input.clicks, (std::vector<ControlId>{{u"SSCommand3", 0}}));
+    EXPECT_EQ(input.clicks, (std::vector<ControlId>{ctl::SSCommand3[0]}));
 }
 
 }  // namespace
