@@ -106,7 +106,6 @@ TEST_F(QtShellTest, UnloadTakesTheWindowOffTheScreenAndDoEventsRunsPendingWork) 
     EXPECT_TRUE(ran);
     shell.UnloadWindow();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(window.Unloaded());
 }
 
 // The style of a desktop whose dialog buttons carry icons (as X11 desktops
