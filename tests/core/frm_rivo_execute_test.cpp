@@ -74,6 +74,11 @@ struct OptionCase {
     const char* statement2;
 };
 
+// How the test log names a case: its two answers.
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << "reduced " << c.reduced << ", standard " << c.standard;
+}
+
 const OptionCase kOptionCases[] = {
     {0, 0,
      " Update mstori.dbo.mtmise  set  TaxRFlg = 0  Where  SaisyuKosinDate = '2019/10/01' and  "
@@ -177,6 +182,10 @@ struct DateCase {
     bool refused;
     const char* name;
 };
+
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << "SyoriDate " << c.syoriDate;
+}
 
 class ExecuteDates : public Execute, public testing::WithParamInterface<DateCase> {};
 
@@ -352,6 +361,12 @@ TEST_F(Execute, FailingStampingStatementLeavesTheDatabaseExactlyAsBefore) {
 // does the work, the counts of changing commands come back as -1 — every
 // one, or only that of the first or the second update.
 enum class Hidden { Every, FirstUpdate, SecondUpdate };
+
+void PrintTo(Hidden hidden, std::ostream* os) {
+    *os << (hidden == Hidden::Every         ? "every count hidden"
+            : hidden == Hidden::FirstUpdate ? "first update's count hidden"
+                                            : "second update's count hidden");
+}
 
 class UncountedProvider final : public ForwardingProvider {
   public:

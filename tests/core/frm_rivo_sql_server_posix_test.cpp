@@ -105,6 +105,10 @@ struct FailureCase {
     const char* report;  // UTF-8, CR LF as shown
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 const std::string kNetlib = std::string(kMssqlDriverPrefix) + "[DBNETLIB]";
 
 const FailureCase kFailures[] = {

@@ -127,6 +127,10 @@ struct ChangeFailure {
     std::u16string report;
 };
 
+void PrintTo(const ChangeFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FailureInsideTheChange : public SystemFailure,
                                public testing::WithParamInterface<ChangeFailure> {};
 
