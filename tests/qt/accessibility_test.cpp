@@ -1,8 +1,6 @@
-// What the window tells assistive technology, read through Qt's
-// accessibility interface (what the AT-SPI bridge hands to screen readers):
-// every panel and label is named by its caption, also after the load step
-// changes it, the choice buttons by theirs with their chosen state, and the
-// check boxes by the names the control table gives them.
+// What the window tells assistive technology beyond the checks shared with
+// the Win32 window (skin_cases_test.cpp), read through Qt's accessibility
+// interface: the choice buttons' checked state and their press action.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -19,25 +17,6 @@ namespace {
 
 QAccessibleInterface* Accessible(QtWindow& window, const ControlId& id) {
     return QAccessible::queryAccessibleInterface(window.Control(id));
-}
-
-TEST(QtAccessibility, PanelsAndLabelsAreNamedByTheirCaptions) {
-    QtWindow window;
-    int named = 0;
-    for (const ControlSpec& row : ControlTable()) {
-        if (row.kind != ControlKind::Panel && row.kind != ControlKind::Label) continue;
-        SCOPED_TRACE(QtWindow::ObjectName(row.id).toStdString());
-        QAccessibleInterface* a = Accessible(window, row.id);
-        ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->text(QAccessible::Name), CaptionText(row.caption));
-        if (!row.caption.empty()) ++named;
-    }
-    EXPECT_EQ(named, 13);
-    // The current settings, as the load step shows them, are read out.
-    window.SetCaption(ctl::SSPanel7, u"通常");
-    window.SetCaption(ctl::SSPanel8, u"8%");
-    EXPECT_EQ(Accessible(window, ctl::SSPanel7)->text(QAccessible::Name), QStringLiteral("通常"));
-    EXPECT_EQ(Accessible(window, ctl::SSPanel8)->text(QAccessible::Name), QStringLiteral("8%"));
 }
 
 TEST(QtAccessibility, ChoiceButtonsGiveTheirCaptionAndChosenState) {
@@ -70,18 +49,6 @@ TEST(QtAccessibility, ChoiceButtonsGiveTheirCaptionAndChosenState) {
         EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(caption));
         EXPECT_FALSE(a->state().checkable);
     }
-}
-
-TEST(QtAccessibility, CheckBoxesAreNamedAsTheirRowsChoice) {
-    QtWindow window;
-    for (const ControlSpec& row : ControlTable()) {
-        if (row.kind != ControlKind::CheckBox) continue;
-        ASSERT_FALSE(row.accessibleName.empty());
-        EXPECT_EQ(Accessible(window, row.id)->text(QAccessible::Name),
-                  ToQString(row.accessibleName));
-    }
-    EXPECT_EQ(Accessible(window, ctl::Check2[1])->text(QAccessible::Name),
-              QStringLiteral("軽減税率取扱　する"));
 }
 
 // Pressing a choice button through its accessible action is a user click.

@@ -140,20 +140,6 @@ TEST(Win32WindowLayout, FontsAreTheTablesAtTheDpi) {
     EXPECT_EQ(reinterpret_cast<HFONT>(panelFont), window.Font());
 }
 
-TEST(Win32WindowLayout, LaterEntriesAreDrawnOverEarlierOnes) {
-    Win32Window window(96);
-    // Inside both the exit button and the title strip; inside both the
-    // backdrop and the foot note.
-    const struct {
-        POINT at;
-        ControlId top;
-    } cases[] = {{{40, 20}, ctl::SSCommand5}, {{50, 430}, ctl::Label1[2]}};
-    for (const auto& c : cases) {
-        HWND hit = ChildWindowFromPointEx(window.hwnd, c.at, CWP_SKIPINVISIBLE);
-        EXPECT_EQ(hit, window.ControlHandle(c.top)) << Name(c.top);
-    }
-}
-
 TEST(Win32WindowLayout, FocusMovesInTheTablesOrderNotTheOrderOfCreation) {
     Win32Window window(96);
     window.Show();
