@@ -87,6 +87,51 @@ void CheckBoxesAreNamedAsTheirRowsChoice(SkinProbe& p) {
     EXPECT_EQ(p.AccessibleName(ctl::Check1[0]), u"通常税率を１０％に　しない");
 }
 
+bool AnyContains(const std::vector<std::u16string>& texts, const std::u16string& part) {
+    for (const auto& t : texts) {
+        if (t.find(part) != std::u16string::npos) return true;
+    }
+    return false;
+}
+
+// The confirmation is a real yes/no question owned by the window, titled
+// as asked, with the system's Japanese captions and the question icon.
+void ConfirmationIsAYesNoQuestionOwnedByTheWindow(SkinProbe& p) {
+    p.AnswerNextBox(MsgAnswer::No);
+    EXPECT_EQ(p.SkinShell().MsgBox(u"変更開始しますか？", MsgButtons::YesNo, MsgIcon::Question,
+                                   u"軽減税率使用区分変更"),
+              MsgAnswer::No);
+    const ShownBox box = p.LastBox();
+    ASSERT_TRUE(box.shown);
+    EXPECT_TRUE(box.ownedByWindow);
+    EXPECT_EQ(box.title, u"軽減税率使用区分変更");
+    EXPECT_TRUE(AnyContains(box.texts, u"変更開始しますか？"));
+    EXPECT_TRUE(AnyContains(box.texts, u"はい"));
+    EXPECT_TRUE(AnyContains(box.texts, u"いいえ"));
+    EXPECT_TRUE(box.hasIcon);
+
+    p.AnswerNextBox(MsgAnswer::Yes);
+    EXPECT_EQ(p.SkinShell().MsgBox(u"変更開始しますか？", MsgButtons::YesNo, MsgIcon::Question,
+                                   u"軽減税率使用区分変更"),
+              MsgAnswer::Yes);
+}
+
+// A notice of two lines has one OK button and no icon.
+void NoticeHasOnlyOkAndNoIcon(SkinProbe& p) {
+    p.AnswerNextBox(MsgAnswer::OK);
+    EXPECT_EQ(p.SkinShell().MsgBox(u"コルヴェルが見つかりません\r\n終了します", MsgButtons::OK,
+                                   MsgIcon::None, u"軽減税率使用区分変更"),
+              MsgAnswer::OK);
+    const ShownBox box = p.LastBox();
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.title, u"軽減税率使用区分変更");
+    EXPECT_TRUE(AnyContains(box.texts, u"コルヴェルが見つかりません"));
+    EXPECT_TRUE(AnyContains(box.texts, u"終了します"));
+    EXPECT_TRUE(AnyContains(box.texts, u"OK"));
+    EXPECT_FALSE(AnyContains(box.texts, u"はい"));
+    EXPECT_FALSE(box.hasIcon);
+}
+
 }  // namespace
 
 const std::vector<SkinCase>& SkinCases() {
@@ -97,6 +142,9 @@ const std::vector<SkinCase>& SkinCases() {
         {"ChoiceButtonsAreCheckedWhileChosen", ChoiceButtonsAreCheckedWhileChosen},
         {"PlainButtonsAreNamedByTheirCaptions", PlainButtonsAreNamedByTheirCaptions},
         {"CheckBoxesAreNamedAsTheirRowsChoice", CheckBoxesAreNamedAsTheirRowsChoice},
+        {"ConfirmationIsAYesNoQuestionOwnedByTheWindow",
+         ConfirmationIsAYesNoQuestionOwnedByTheWindow},
+        {"NoticeHasOnlyOkAndNoIcon", NoticeHasOnlyOkAndNoIcon},
     };
     return cases;
 }

@@ -1,9 +1,9 @@
 // The checks of how a skin builds the window, written once and run against
 // both skins, like the window scenarios (window_cases.h): each skin's test
-// gives a small probe over a freshly built window at 96 dpi (no load step)
-// and runs every case of SkinCases() on it. What a skin does its own way
-// (its widget classes, 144 dpi, the focus frame, the shell's real message
-// boxes) stays in that skin's tests.
+// gives a small probe over a freshly built and shown window at 96 dpi (no
+// load step) and its real shell, and runs every case of SkinCases() on it.
+// What a skin does its own way (its widget classes, 144 dpi, the focus
+// frame, a box's modality and default button) stays in that skin's tests.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/control_id.h"
+#include "app/shell.h"
 #include "app/view.h"
 
 namespace rivo::test {
@@ -27,6 +28,15 @@ struct PixelRect {
     friend std::ostream& operator<<(std::ostream& os, const PixelRect& r) {
         return os << r.left << "," << r.top << " " << r.width << "x" << r.height;
     }
+};
+
+// What a real message box showed, as the user saw it.
+struct ShownBox {
+    bool shown = false;
+    bool ownedByWindow = false;
+    std::u16string title;
+    std::vector<std::u16string> texts;  // the message's lines and the buttons' captions
+    bool hasIcon = false;
 };
 
 class SkinProbe {
@@ -47,6 +57,13 @@ class SkinProbe {
     // is checked.
     virtual std::u16string AccessibleName(const ControlId& id) = 0;
     virtual bool AccessibleChecked(const ControlId& id) = 0;
+
+    // The skin's own shell, its message boxes owned by the window.
+    virtual Shell& SkinShell() = 0;
+    // The next message box is answered with `answer` once it is up, as a
+    // user answers it; LastBox tells what it showed.
+    virtual void AnswerNextBox(MsgAnswer answer) = 0;
+    virtual ShownBox LastBox() = 0;
 };
 
 struct SkinCase {
