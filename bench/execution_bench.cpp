@@ -66,10 +66,10 @@ int RunExecution(benchmark::State* timer, bool settle, std::vector<std::u16strin
     int status = -1;
     try {
         form.RunLoad();
-        form.RunClick({u"SSCommand2", 1});
-        form.RunClick({u"SSCommand3", 1});
+        form.RunClick(ctl::SSCommand2[1]);
+        form.RunClick(ctl::SSCommand3[1]);
         TimeFromTheYes(shell, timer, settle);
-        form.RunClick({u"SSCommand4", kNoIndex});
+        form.RunClick(ctl::SSCommand4);
     } catch (const ProcessExit& e) {
         status = e.status;
     }

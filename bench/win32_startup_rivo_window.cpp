@@ -8,7 +8,6 @@
 #include "platform/single_instance.h"
 #include "ui/win32/win32_app.h"
 #include "ui/win32/win32_shell.h"
-#include "ui/win32/win32_view.h"
 #include "ui/win32/win32_window.h"
 #include "win32_first_paint.h"
 
@@ -16,9 +15,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (rivo::platform::PrevInstance()) return rivo::kExitRefused;
     rivo::win32::PrepareApplication();
     rivo::win32::Win32Window window;
-    rivo::win32::Win32View view(window);
     rivo::win32::Win32Shell shell(&window);
-    rivo::frm_RIVO form(view, shell);
+    rivo::frm_RIVO form(window, shell);
     form.RunLoad();
     window.Show();
     rivo::bench::EndAfterFirstPaint(window.hwnd);

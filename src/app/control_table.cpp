@@ -20,260 +20,127 @@ constexpr Color kWhite = Rgb(255, 255, 255);
 const FontSpec kButtonFont{u"ＭＳ ゴシック", 18.0, false, false, 128};
 const FontSpec kHintFont{u"ＭＳ ゴシック", 14.25, true, false, 128};
 
-constexpr char16_t kOnWindow[] = u"frm_RIVO";
+constexpr auto Window = ControlKind::Window;
+constexpr auto Label = ControlKind::Label;
+constexpr auto PushButton = ControlKind::PushButton;
+constexpr auto CheckBox = ControlKind::CheckBox;
+constexpr auto Panel = ControlKind::Panel;
+
+// The containers, by name.
+const std::u16string kOnWindow = kWindowName;
+const std::u16string kInTable = ctl::SSPanel1.name;
+const std::u16string kInSelectors = ctl::SSPanel2.name;
+
+constexpr char16_t kHint[] = u"※いずれかを選択する";
+
+// The window, then each container before the controls inside it, in the
+// order they are drawn: a later row is drawn over an earlier one. Positions
+// and sizes in twips, in the container's client area.
+// clang-format off
+std::vector<ControlSpec> Rows() {
+    return {
+        {.id = ctl::frm_RIVO, .kind = Window, .width = 11880, .height = 8355, .caption = kAppTitle,
+         .foreColor = kWindowText, .backColor = Rgb(0, 128, 128),
+         .font = FontSpec{u"ＭＳ ゴシック", 18.0, true, false, 128}},
+
+        // The title strip, centred clear of the exit button that lies over
+        // its left end; the backdrop under the tables.
+        {.id = ctl::Label5, .kind = Label, .container = kOnWindow, .left = 330, .top = 90,
+         .width = 11385, .height = 675, .caption = kAppTitle, .foreColor = kHighlightText,
+         .backColor = Rgb(0, 0, 255), .font = FontSpec{u"ＭＳ ゴシック", 27.75, false, true, 128},
+         .centred = true},
+        {.id = ctl::SSCommand5, .kind = PushButton, .container = kOnWindow, .left = 150, .top = 90,
+         .width = 1395, .height = 705, .caption = u"終了", .foreColor = kButtonText,
+         .backColor = Rgb(192, 192, 255), .font = kButtonFont, .tabIndex = 0},
+        {.id = ctl::Label6, .kind = Label, .container = kOnWindow, .left = 150, .top = 810,
+         .width = 11565, .height = 6675, .backColor = kCyan},
+
+        // The current-settings table: heading row on top, value row below.
+        {.id = ctl::SSPanel1, .kind = Panel, .container = kOnWindow, .left = 330, .top = 1200,
+         .width = 9765, .height = 1395, .foreColor = kButtonText, .backColor = kCyan},
+        {.id = ctl::SSPanel3, .kind = Panel, .container = kInTable, .left = 120, .top = 120,
+         .width = 3015, .height = 1125, .caption = u"現在のレジ設定", .foreColor = kWhite,
+         .backColor = kHighlight},
+        {.id = ctl::SSPanel4, .kind = Panel, .container = kInTable, .left = 3150, .top = 120,
+         .width = 2805, .height = 555, .caption = u"消費税取扱区分", .foreColor = kWhite,
+         .backColor = kHighlight},
+        {.id = ctl::SSPanel5, .kind = Panel, .container = kInTable, .left = 5970, .top = 120,
+         .width = 1665, .height = 555, .caption = u"通常税率", .foreColor = kWhite,
+         .backColor = kHighlight},
+        {.id = ctl::SSPanel6, .kind = Panel, .container = kInTable, .left = 7650, .top = 120,
+         .width = 1665, .height = 555, .caption = u"軽減税率", .foreColor = kWhite,
+         .backColor = kHighlight},
+        {.id = ctl::SSPanel7, .kind = Panel, .container = kInTable, .left = 3150, .top = 690,
+         .width = 2805, .height = 555, .caption = u"消費税取扱区分", .foreColor = kButtonText,
+         .backColor = kWhite},
+        {.id = ctl::SSPanel8, .kind = Panel, .container = kInTable, .left = 5970, .top = 690,
+         .width = 1665, .height = 555, .caption = u"通常税率", .foreColor = kButtonText,
+         .backColor = kWhite},
+        {.id = ctl::SSPanel9, .kind = Panel, .container = kInTable, .left = 7650, .top = 690,
+         .width = 1665, .height = 555, .caption = u"軽減税率", .foreColor = kButtonText,
+         .backColor = kWhite},
+
+        // The two selector rows: "する" (index 1) left, "しない" (index 0)
+        // right, each with its check box just right of it (the box shows no
+        // caption and is read out as its row's choice) and a hint
+        // underneath. Focus runs "しない" before "する" in each row.
+        {.id = ctl::SSPanel2, .kind = Panel, .container = kOnWindow, .left = 330, .top = 3090,
+         .width = 9765, .height = 2955, .foreColor = kButtonText, .backColor = kCyan},
+
+        {.id = ctl::SSPanel10, .kind = Panel, .container = kInSelectors, .left = 150, .top = 240,
+         .width = 4305, .height = 885, .caption = u"軽減税率取扱", .foreColor = kWindowText,
+         .backColor = kGreen},
+        {.id = ctl::SSCommand2[1], .kind = PushButton, .container = kInSelectors, .left = 4770,
+         .top = 240, .width = 1365, .height = 885, .caption = u"する", .foreColor = kButtonText,
+         .backColor = kChoiceInitial, .font = kButtonFont, .tabIndex = 4, .choice = true},
+        {.id = ctl::Check2[1], .kind = CheckBox, .container = kInSelectors, .left = 6270,
+         .top = 480, .width = 195, .height = 360, .caption = u"Check1", .backColor = kCyan,
+         .tabIndex = 5, .accessibleName = u"軽減税率取扱　する"},
+        {.id = ctl::SSCommand2[0], .kind = PushButton, .container = kInSelectors, .left = 6660,
+         .top = 240, .width = 1365, .height = 885, .caption = u"しない", .foreColor = kButtonText,
+         .backColor = kChoiceInitial, .font = kButtonFont, .tabIndex = 2, .choice = true},
+        {.id = ctl::Check2[0], .kind = CheckBox, .container = kInSelectors, .left = 8160,
+         .top = 480, .width = 195, .height = 360, .caption = u"Check1", .backColor = kCyan,
+         .tabIndex = 3, .accessibleName = u"軽減税率取扱　しない"},
+        {.id = ctl::Label1[0], .kind = Label, .container = kInSelectors, .left = 4770, .top = 1230,
+         .width = 3495, .height = 315, .caption = kHint, .foreColor = kWindowText,
+         .backColor = kWindowBack, .font = kHintFont, .seeThrough = true},
+
+        {.id = ctl::SSPanel11, .kind = Panel, .container = kInSelectors, .left = 150, .top = 1590,
+         .width = 4305, .height = 885, .caption = u"通常税率を１０％に", .foreColor = kWindowText,
+         .backColor = kGreen},
+        {.id = ctl::SSCommand3[1], .kind = PushButton, .container = kInSelectors, .left = 4770,
+         .top = 1590, .width = 1365, .height = 885, .caption = u"する", .foreColor = kButtonText,
+         .backColor = kChoiceInitial, .font = kButtonFont, .tabIndex = 8, .choice = true},
+        {.id = ctl::Check1[1], .kind = CheckBox, .container = kInSelectors, .left = 6270,
+         .top = 1830, .width = 195, .height = 360, .caption = u"Check1", .backColor = kCyan,
+         .tabIndex = 9, .accessibleName = u"通常税率を１０％に　する"},
+        {.id = ctl::SSCommand3[0], .kind = PushButton, .container = kInSelectors, .left = 6660,
+         .top = 1590, .width = 1365, .height = 885, .caption = u"しない", .foreColor = kButtonText,
+         .backColor = kChoiceInitial, .font = kButtonFont, .tabIndex = 6, .choice = true},
+        {.id = ctl::Check1[0], .kind = CheckBox, .container = kInSelectors, .left = 8160,
+         .top = 1830, .width = 195, .height = 360, .caption = u"Check1", .backColor = kCyan,
+         .tabIndex = 7, .accessibleName = u"通常税率を１０％に　しない"},
+        {.id = ctl::Label1[1], .kind = Label, .container = kInSelectors, .left = 4740, .top = 2580,
+         .width = 3495, .height = 315, .caption = kHint, .foreColor = kWindowText,
+         .backColor = kWindowBack, .font = kHintFont, .seeThrough = true},
+
+        // The execute button right of the selectors (usable once both rows
+        // are answered), and the foot note over the backdrop.
+        {.id = ctl::SSCommand4, .kind = PushButton, .container = kOnWindow, .left = 10290,
+         .top = 4080, .width = 1335, .height = 1455, .caption = u"実行", .foreColor = kButtonText,
+         .backColor = Rgb(255, 128, 255), .font = kButtonFont, .enabled = false, .tabIndex = 1},
+        {.id = ctl::Label1[2], .kind = Label, .container = kOnWindow, .left = 510, .top = 6330,
+         .width = 9645, .height = 615,
+         .caption = u"注意）軽減税率の対象商品は、「店販登録」で軽減税率対象区分の変更を忘れずに" u"行って下さい！",
+         .foreColor = Rgb(255, 0, 0), .backColor = kWindowBack, .font = kHintFont,
+         .seeThrough = true},
+    };
+}
+// clang-format on
 
 std::vector<ControlSpec> BuildTable() {
-    std::vector<ControlSpec> t;
-
-    {
-        ControlSpec c;
-        c.id = {kWindowName, kNoIndex};
-        c.kind = ControlKind::Window;
-        c.container = u"";
-        c.width = 11880;
-        c.height = 8355;
-        c.caption = kAppTitle;
-        c.foreColor = kWindowText;
-        c.backColor = Rgb(0, 128, 128);
-        c.font = FontSpec{u"ＭＳ ゴシック", 18.0, true, false, 128};
-        t.push_back(std::move(c));
-    }
-
-    // Directly on the window, in drawing order: the exit button lies over
-    // the left end of the title strip, the foot note over the backdrop.
-    {
-        ControlSpec c;
-        c.id = {u"Label5", kNoIndex};
-        c.kind = ControlKind::Label;
-        c.container = kOnWindow;
-        c.left = 330;
-        c.top = 90;
-        c.width = 11385;
-        c.height = 675;
-        c.caption = kAppTitle;
-        c.foreColor = kHighlightText;
-        c.backColor = Rgb(0, 0, 255);
-        c.font = FontSpec{u"ＭＳ ゴシック", 27.75, false, true, 128};
-        // The exit button covers its left end; the title sits clear of it.
-        c.centred = true;
-        t.push_back(std::move(c));
-    }
-    {
-        ControlSpec c;
-        c.id = {u"SSCommand5", kNoIndex};
-        c.kind = ControlKind::PushButton;
-        c.container = kOnWindow;
-        c.left = 150;
-        c.top = 90;
-        c.width = 1395;
-        c.height = 705;
-        c.caption = u"終了";
-        c.foreColor = kButtonText;
-        c.backColor = Rgb(192, 192, 255);
-        c.font = kButtonFont;
-        c.tabIndex = 0;
-        t.push_back(std::move(c));
-    }
-    {
-        ControlSpec c;
-        c.id = {u"Label6", kNoIndex};
-        c.kind = ControlKind::Label;
-        c.container = kOnWindow;
-        c.left = 150;
-        c.top = 810;
-        c.width = 11565;
-        c.height = 6675;
-        c.caption = u"";
-        c.backColor = kCyan;
-        t.push_back(std::move(c));
-    }
-
-    // The current-settings table: heading row on top, value row below.
-    {
-        ControlSpec c;
-        c.id = {u"SSPanel1", kNoIndex};
-        c.kind = ControlKind::Panel;
-        c.container = kOnWindow;
-        c.left = 330;
-        c.top = 1200;
-        c.width = 9765;
-        c.height = 1395;
-        c.caption = u"";
-        c.foreColor = kButtonText;
-        c.backColor = kCyan;
-        t.push_back(std::move(c));
-    }
-    struct Cell {
-        const char16_t* name;
-        int32_t left, top, width, height;
-        const char16_t* caption;
-        bool heading;
-    };
-    const Cell cells[] = {
-        {u"SSPanel3", 120, 120, 3015, 1125, u"現在のレジ設定", true},
-        {u"SSPanel4", 3150, 120, 2805, 555, u"消費税取扱区分", true},
-        {u"SSPanel5", 5970, 120, 1665, 555, u"通常税率", true},
-        {u"SSPanel6", 7650, 120, 1665, 555, u"軽減税率", true},
-        {u"SSPanel7", 3150, 690, 2805, 555, u"消費税取扱区分", false},
-        {u"SSPanel8", 5970, 690, 1665, 555, u"通常税率", false},
-        {u"SSPanel9", 7650, 690, 1665, 555, u"軽減税率", false},
-    };
-    for (const Cell& cell : cells) {
-        ControlSpec c;
-        c.id = {cell.name, kNoIndex};
-        c.kind = ControlKind::Panel;
-        c.container = u"SSPanel1";
-        c.left = cell.left;
-        c.top = cell.top;
-        c.width = cell.width;
-        c.height = cell.height;
-        c.caption = cell.caption;
-        c.foreColor = cell.heading ? kWhite : kButtonText;
-        c.backColor = cell.heading ? kHighlight : kWhite;
-        t.push_back(std::move(c));
-    }
-
-    // The two selector rows: "する" (index 1) left, "しない" (index 0) right,
-    // each with its check box just right of it and a hint underneath.
-    {
-        ControlSpec c;
-        c.id = {u"SSPanel2", kNoIndex};
-        c.kind = ControlKind::Panel;
-        c.container = kOnWindow;
-        c.left = 330;
-        c.top = 3090;
-        c.width = 9765;
-        c.height = 2955;
-        c.caption = u"";
-        c.foreColor = kButtonText;
-        c.backColor = kCyan;
-        t.push_back(std::move(c));
-    }
-    struct Row {
-        const char16_t* panel;
-        const char16_t* caption;
-        const char16_t* button;
-        const char16_t* check;
-        int32_t top;
-        int16_t hintIndex;
-        int32_t hintLeft;
-        int32_t hintTop;
-        int16_t firstTab;
-    };
-    const Row rows[] = {
-        {u"SSPanel10", u"軽減税率取扱", u"SSCommand2", u"Check2", 240, 0, 4770, 1230, 2},
-        {u"SSPanel11", u"通常税率を１０％に", u"SSCommand3", u"Check1", 1590, 1, 4740, 2580, 6},
-    };
-    for (const Row& r : rows) {
-        {
-            ControlSpec c;
-            c.id = {r.panel, kNoIndex};
-            c.kind = ControlKind::Panel;
-            c.container = u"SSPanel2";
-            c.left = 150;
-            c.top = r.top;
-            c.width = 4305;
-            c.height = 885;
-            c.caption = r.caption;
-            c.foreColor = kWindowText;
-            c.backColor = kGreen;
-            t.push_back(std::move(c));
-        }
-        // Focus order runs "しない" then "する": element 0 before element 1.
-        for (int16_t index : {int16_t{1}, int16_t{0}}) {
-            const int32_t left = index == 1 ? 4770 : 6660;
-            const int16_t tab = static_cast<int16_t>(r.firstTab + (index == 0 ? 0 : 2));
-            {
-                ControlSpec c;
-                c.id = {r.button, index};
-                c.kind = ControlKind::PushButton;
-                c.container = u"SSPanel2";
-                c.left = left;
-                c.top = r.top;
-                c.width = 1365;
-                c.height = 885;
-                c.caption = index == 1 ? u"する" : u"しない";
-                c.foreColor = kButtonText;
-                c.backColor = kChoiceInitial;
-                c.font = kButtonFont;
-                c.tabIndex = tab;
-                c.choice = true;
-                t.push_back(std::move(c));
-            }
-            {
-                ControlSpec c;
-                c.id = {r.check, index};
-                c.kind = ControlKind::CheckBox;
-                c.container = u"SSPanel2";
-                c.left = left + 1500;
-                c.top = r.top + 240;
-                c.width = 195;
-                c.height = 360;
-                c.caption = u"Check1";
-                // The box shows no caption; it is read out as its row's
-                // choice.
-                c.accessibleName =
-                    std::u16string(r.caption) + u"　" + (index == 1 ? u"する" : u"しない");
-                c.backColor = kCyan;
-                c.value = 0;
-                c.tabIndex = static_cast<int16_t>(tab + 1);
-                t.push_back(std::move(c));
-            }
-        }
-        {
-            ControlSpec c;
-            c.id = {u"Label1", r.hintIndex};
-            c.kind = ControlKind::Label;
-            c.container = u"SSPanel2";
-            c.left = r.hintLeft;
-            c.top = r.hintTop;
-            c.width = 3495;
-            c.height = 315;
-            c.caption = u"※いずれかを選択する";
-            c.foreColor = kWindowText;
-            c.backColor = kWindowBack;
-            c.seeThrough = true;
-            c.font = kHintFont;
-            t.push_back(std::move(c));
-        }
-    }
-
-    {
-        ControlSpec c;
-        c.id = {u"SSCommand4", kNoIndex};
-        c.kind = ControlKind::PushButton;
-        c.container = kOnWindow;
-        c.left = 10290;
-        c.top = 4080;
-        c.width = 1335;
-        c.height = 1455;
-        c.caption = u"実行";
-        c.foreColor = kButtonText;
-        c.backColor = Rgb(255, 128, 255);
-        c.font = kButtonFont;
-        c.enabled = false;
-        c.tabIndex = 1;
-        t.push_back(std::move(c));
-    }
-    {
-        ControlSpec c;
-        c.id = {u"Label1", 2};
-        c.kind = ControlKind::Label;
-        c.container = kOnWindow;
-        c.left = 510;
-        c.top = 6330;
-        c.width = 9645;
-        c.height = 615;
-        c.caption =
-            u"注意）軽減税率の対象商品は、「店販登録」で軽減税率対象区分の変更を忘れずに"
-            u"行って下さい！";
-        c.foreColor = Rgb(255, 0, 0);
-        c.backColor = kWindowBack;
-        c.seeThrough = true;
-        c.font = kHintFont;
-        t.push_back(std::move(c));
-    }
-
+    std::vector<ControlSpec> t = Rows();
     // Drawing order: the order of listing among the controls of a container.
     for (size_t i = 0; i < t.size(); ++i) {
         int16_t z = 0;

@@ -35,21 +35,21 @@ struct FontSpec {
 };
 
 struct ControlSpec {
-    ControlId id;
+    ControlId id{};
     ControlKind kind = ControlKind::Label;
     // Name of the container: "frm_RIVO" for controls placed on the window,
     // a panel's name for controls inside it, "" for the window itself.
-    std::u16string container;
+    std::u16string container{};
     // Inside the container's client area; for the window, its client size
     // (left and top 0: the window is centred at load).
     int32_t left = 0;
     int32_t top = 0;
     int32_t width = 0;
     int32_t height = 0;
-    std::u16string caption;
-    std::optional<Color> foreColor;  // nullopt: the toolkit's default
-    std::optional<Color> backColor;  // nullopt: the toolkit's default
-    std::optional<FontSpec> font;    // nullopt: the window's font
+    std::u16string caption{};
+    std::optional<Color> foreColor{};  // nullopt: the toolkit's default
+    std::optional<Color> backColor{};  // nullopt: the toolkit's default
+    std::optional<FontSpec> font{};    // nullopt: the window's font
     bool enabled = true;
     int16_t value = 0;      // check boxes: 0 unticked, 1 ticked
     int16_t tabIndex = -1;  // focus order, 0 first; -1 never takes the focus
@@ -70,7 +70,7 @@ struct ControlSpec {
     bool choice = false;
     // What assistive technology reads as the control's name; "" for its
     // caption (which then follows the caption's changes).
-    std::u16string accessibleName;
+    std::u16string accessibleName{};
 };
 
 // The whole table: the window first, then each container before the

@@ -18,12 +18,6 @@
 
 namespace rivo {
 
-namespace {
-
-const ControlId kWindow{kWindowName, kNoIndex};
-
-}  // namespace
-
 frm_RIVO::frm_RIVO(View& view, Shell& shell) : view_(view), shell_(shell) {
     for (const ControlSpec& c : ControlTable()) {
         ControlState s;
@@ -32,6 +26,16 @@ frm_RIVO::frm_RIVO(View& view, Shell& shell) : view_(view), shell_(shell) {
         s.enabled = c.enabled;
         s.value = c.value;
         controls_.emplace(c.id, std::move(s));
+    }
+    clicks_[ctl::SSCommand5] = [this] { SSCommand5_Click(); };
+    clicks_[ctl::SSCommand4] = [this] { SSCommand4_Click(); };
+    for (int16_t i : {int16_t{0}, int16_t{1}}) {
+        clicks_[ctl::SSCommand2[i]] = [this, i] { SSCommand2_Click(i); };
+        clicks_[ctl::SSCommand3[i]] = [this, i] { SSCommand3_Click(i); };
+        clicks_[ctl::Check2[i]] = [this, i] { ToggleByUser(ctl::Check2[i]); };
+        clicks_[ctl::Check1[i]] = [this, i] { ToggleByUser(ctl::Check1[i]); };
+        checkClicks_[ctl::Check2[i]] = [this, i] { Check2_Click(i); };
+        checkClicks_[ctl::Check1[i]] = [this, i] { Check1_Click(i); };
     }
 }
 
@@ -57,23 +61,17 @@ void frm_RIVO::RunClick(const ControlId& id) {
     if (unloaded_ || !windowEnabled_) return;
     auto it = controls_.find(id);
     if (it == controls_.end() || !it->second.enabled) return;
-    RunHandler([this, &id, &it] {
-        if (id.name == u"SSCommand5") {
-            SSCommand5_Click();
-        } else if (id.name == u"SSCommand4") {
-            SSCommand4_Click();
-        } else if (id.name == u"SSCommand2") {
-            SSCommand2_Click(id.index);
-        } else if (id.name == u"SSCommand3") {
-            SSCommand3_Click(id.index);
-        } else if (id.name == u"Check1" || id.name == u"Check2") {
-            // The user's click has toggled the box before the notification.
-            ControlState& box = it->second;
-            box.value = box.value == 0 ? 1 : 0;
-            view_.SetValue(id, box.value);
-            RaiseCheckClick(id);
-        }
-    });
+    auto click = clicks_.find(id);
+    if (click == clicks_.end()) return;
+    RunHandler(click->second);
+}
+
+void frm_RIVO::ToggleByUser(const ControlId& id) {
+    // The user's click has toggled the box before the notification.
+    ControlState& box = Mutable(id);
+    box.value = box.value == 0 ? 1 : 0;
+    view_.SetValue(id, box.value);
+    RaiseCheckClick(id);
 }
 
 bool frm_RIVO::RunUnload() {
@@ -135,7 +133,7 @@ void frm_RIVO::SetEnabled(const ControlId& id, bool enabled) {
 
 void frm_RIVO::SetWindowEnabled(bool enabled) {
     windowEnabled_ = enabled;
-    Mutable(kWindow).enabled = enabled;
+    Mutable(ctl::frm_RIVO).enabled = enabled;
     view_.SetWindowEnabled(enabled);
 }
 
@@ -156,11 +154,8 @@ void frm_RIVO::SetCheckValue(const ControlId& id, int16_t value) {
 }
 
 void frm_RIVO::RaiseCheckClick(const ControlId& id) {
-    if (id.name == u"Check1") {
-        Check1_Click(id.index);
-    } else if (id.name == u"Check2") {
-        Check2_Click(id.index);
-    }
+    auto notify = checkClicks_.find(id);
+    if (notify != checkClicks_.end()) notify->second();
 }
 
 void frm_RIVO::Message(const std::u16string& text) {
@@ -192,10 +187,10 @@ void frm_RIVO::Form_Load() {
         shell_.EndProcess(kExitRefused);
     }
 
-    SetCaption({u"Label1", 2},
+    SetCaption(ctl::Label1[2],
                u"注意）軽減税率の対象商品は、「店販登録」で軽減税率\r\n"
                u"　　　対象区分の変更を忘れずに行って下さい！");
-    SetBackColor({u"Label5", kNoIndex}, Rgb(0, 134, 189));
+    SetBackColor(ctl::Label5, Rgb(0, 134, 189));
 
     // The profile's complaints go to a message box of their own title.
     Get_DbInfo([this](const std::u16string& text, const std::u16string& title) {

@@ -145,8 +145,10 @@ class frm_RIVO {
     void SetCheckValue(const ControlId& id, int16_t value);
     void RaiseCheckClick(const ControlId& id);
     // The selector button handler shared by both rows.
-    void SelectorClick(const char16_t* button, const char16_t* check, int16_t& option,
+    void SelectorClick(const ControlArray& button, const ControlArray& check, int16_t& option,
                        int16_t Index);
+    // A user's click on a check box: it toggles, then notifies.
+    void ToggleByUser(const ControlId& id);
     void Message(const std::u16string& text);
     // Unloads the window: the unload step, then off the screen.
     void Unload();
@@ -156,6 +158,12 @@ class frm_RIVO {
     View& view_;
     Shell& shell_;
     std::map<ControlId, ControlState> controls_;
+    // What a user's click on a control runs; a control without an entry
+    // (a label, a panel) runs nothing.
+    std::map<ControlId, std::function<void()>> clicks_;
+    // What a check box's click notification runs, whether the user or the
+    // program changed its value.
+    std::map<ControlId, std::function<void()>> checkClicks_;
     bool windowEnabled_ = true;
     bool unloaded_ = false;
 };

@@ -33,7 +33,7 @@ void frm_RIVO::SSCommand4_Click() {
         return;
     }
 
-    SetEnabled({u"SSCommand4", kNoIndex}, false);
+    SetEnabled(ctl::SSCommand4, false);
     SetWindowEnabled(false);
     shell_.DoEvents();
 

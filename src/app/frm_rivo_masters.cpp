@@ -10,8 +10,15 @@
 namespace rivo {
 
 void frm_RIVO::Get_Mise() {
-    tax::Get_Mise(MainCn, [this](const std::u16string& panel, const std::u16string& caption) {
-        SetCaption({panel, kNoIndex}, caption);
+    tax::Get_Mise(MainCn, [this](tax::SettingsCell cell, const std::u16string& caption) {
+        switch (cell) {
+            case tax::SettingsCell::TaxHandling:
+                return SetCaption(ctl::SSPanel7, caption);
+            case tax::SettingsCell::StandardRate:
+                return SetCaption(ctl::SSPanel8, caption);
+            case tax::SettingsCell::ReducedRate:
+                return SetCaption(ctl::SSPanel9, caption);
+        }
     });
 }
 

@@ -10,28 +10,28 @@
 
 namespace rivo {
 
-void frm_RIVO::SelectorClick(const char16_t* button, const char16_t* check, int16_t& option,
+void frm_RIVO::SelectorClick(const ControlArray& button, const ControlArray& check, int16_t& option,
                              int16_t Index) {
     ClickLock = 9;
     for (int16_t i = 0; i <= 1; ++i) {
-        SetBackColor({button, i}, kNotChosen);
-        SetChosen({button, i}, false);
-        SetCheckValue({check, i}, 0);
+        SetBackColor(button[i], kNotChosen);
+        SetChosen(button[i], false);
+        SetCheckValue(check[i], 0);
     }
-    SetBackColor({button, Index}, kChosen);
-    SetChosen({button, Index}, true);
+    SetBackColor(button[Index], kChosen);
+    SetChosen(button[Index], true);
     option = Index;
-    SetCheckValue({check, Index}, 1);
+    SetCheckValue(check[Index], 1);
     Check_Job();
     ClickLock = 0;
 }
 
 void frm_RIVO::SSCommand2_Click(int16_t Index) {
-    SelectorClick(u"SSCommand2", u"Check2", TaxOption.ReducedRate, Index);
+    SelectorClick(ctl::SSCommand2, ctl::Check2, TaxOption.ReducedRate, Index);
 }
 
 void frm_RIVO::SSCommand3_Click(int16_t Index) {
-    SelectorClick(u"SSCommand3", u"Check1", TaxOption.StandardRate10, Index);
+    SelectorClick(ctl::SSCommand3, ctl::Check1, TaxOption.StandardRate10, Index);
 }
 
 void frm_RIVO::Check2_Click(int16_t Index) {
@@ -46,7 +46,7 @@ void frm_RIVO::Check1_Click(int16_t Index) {
 
 void frm_RIVO::Check_Job() {
     const bool bothChosen = TaxOption.StandardRate10 != -1 && TaxOption.ReducedRate != -1;
-    SetEnabled({u"SSCommand4", kNoIndex}, bothChosen);
+    SetEnabled(ctl::SSCommand4, bothChosen);
     // Pending paints and queued input run here, ClickLock still held.
     shell_.DoEvents();
 }

@@ -32,23 +32,26 @@ std::u16string TaxRFlg_Text(int16_t TaxRFlg) {
 
 RegisterSettings Get_Mise(ado::ConnectionRef& MainCn, const PanelCaptionSetter& setCaption) {
     RegisterSettings settings;
-    auto show = [&](const char16_t* panel, std::u16string& field, std::u16string caption) {
+    auto show = [&](SettingsCell cell, std::u16string& field, std::u16string caption) {
         field = caption;
-        if (setCaption) setCaption(panel, caption);
+        if (setCaption) setCaption(cell, caption);
     };
 
     ado::Recordset rs;
     rs.Open(Get_Mise_Query(MiseID), MainCn, ado::adOpenForwardOnly, ado::adLockReadOnly,
             ado::adCmdUnspecified);
-    show(u"SSPanel7", settings.SSPanel7, u"");
-    show(u"SSPanel8", settings.SSPanel8, u"");
-    show(u"SSPanel9", settings.SSPanel9, u"");
+    show(SettingsCell::TaxHandling, settings.SSPanel7, u"");
+    show(SettingsCell::StandardRate, settings.SSPanel8, u"");
+    show(SettingsCell::ReducedRate, settings.SSPanel9, u"");
     if (!(rs.BOF() && rs.Eof())) {
         settings.found = true;
         SyoriDate = Null_Date(rs.Fields(u"SyoriDate"), u"yyyy/mm/dd");
-        show(u"SSPanel7", settings.SSPanel7, TaxRFlg_Text(Null_Int(rs.Fields(u"TaxRFlg"))));
-        show(u"SSPanel8", settings.SSPanel8, DecimalText(Null_Int(rs.Fields(u"TaxRitu"))) + u"%");
-        show(u"SSPanel9", settings.SSPanel9, DecimalText(Null_Int(rs.Fields(u"TaxRituR"))) + u"%");
+        show(SettingsCell::TaxHandling, settings.SSPanel7,
+             TaxRFlg_Text(Null_Int(rs.Fields(u"TaxRFlg"))));
+        show(SettingsCell::StandardRate, settings.SSPanel8,
+             DecimalText(Null_Int(rs.Fields(u"TaxRitu"))) + u"%");
+        show(SettingsCell::ReducedRate, settings.SSPanel9,
+             DecimalText(Null_Int(rs.Fields(u"TaxRituR"))) + u"%");
     }
     rs.Close();
 

@@ -11,10 +11,13 @@
 
 namespace rivo::tax {
 
-// Sets the caption of one panel of the window ("SSPanel7", "SSPanel8",
-// "SSPanel9"). The window passes its own caption setter.
-using PanelCaptionSetter =
-    std::function<void(const std::u16string& panel, const std::u16string& caption)>;
+// The three cells of the value row of the current-settings table, left to
+// right (the window's SSPanel7, SSPanel8, SSPanel9).
+enum class SettingsCell : uint8_t { TaxHandling, StandardRate, ReducedRate };
+
+// Sets the caption of one cell of the window. The window passes its own
+// caption setter.
+using PanelCaptionSetter = std::function<void(SettingsCell cell, const std::u16string& caption)>;
 
 // What Get_Mise put into the panels (empty texts when no row was found).
 struct RegisterSettings {

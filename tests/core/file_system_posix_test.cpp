@@ -17,6 +17,7 @@
 #include "platform/profile.h"
 #include "support/drive_c.h"
 #include "support/error_number.h"
+#include "support/listing_cases.h"
 #include "support/name_swapper_posix.h"
 #include "support/scoped_env.h"
 #include "util/runtime_error.h"
@@ -95,40 +96,19 @@ TEST(MapWindowsPath, FirstSpellingInByteOrderWinsAmongCaseTwins) {
 
 TEST(Listing, DirectoryAndFileTestsFollowListingSemantics) {
     test::TempDriveC c;
-    c.MakeDir("TRVAH/TMP");
-    c.WriteBytes("TRVB", "not a folder");
-    c.WriteBytes("TAWIN/TRVA.ini", "");
-    c.MakeDir("TAWIN/TRVB.ini");
+    test::MakeListingFolders(c);
     c.MakeDir(".hidden");
     c.WriteBytes("TAWIN/.secret", "");
-    struct Case {
-        std::u16string path;
-        std::u16string dir16;
-        std::u16string dir0;
-    } cases[] = {
-        {u"C:\\TRVAH", u"TRVAH", u""},
-        {u"C:\\trvah\\tmp", u"TMP", u""},
-        {u"C:\\TRVB", u"TRVB", u"TRVB"},  // a plain file counts as a folder too
-        {u"C:\\TAWIN\\TRVA.ini", u"TRVA.ini", u"TRVA.ini"},
-        {u"C:\\TAWIN\\trva.ini", u"TRVA.ini", u"TRVA.ini"},
-        {u"C:\\TAWIN\\TRVB.ini", u"TRVB.ini", u""},  // a folder is no file
-        {u"C:\\TRVC", u"", u""},
-        {u"C:\\.hidden", u"", u""},
-        {u"C:\\TAWIN\\.secret", u"", u""},
-        {u"C:\\TRVAH\\", u".", u""},  // a trailing backslash lists the folder
-        {u"C:\\TRVC\\", u"", u""},
-        {u"C:\\TAWIN\\*.ini", u"TRVA.ini", u"TRVA.ini"},
-        {u"C:\\TAWIN\\TRVB.*", u"TRVB.ini", u""},
-        {u"D:\\TRVAH", u"", u""},
-        {u"\\\\server\\share\\TRVAH", u"", u""},
-        {u"", u"", u""},
-    };
-    for (const auto& k : cases) {
-        EXPECT_EQ(Dir(k.path, kAttrDirectory), k.dir16) << ToUtf8(k.path);
-        EXPECT_EQ(Dir(k.path, kAttrNormal), k.dir0) << ToUtf8(k.path);
-        EXPECT_EQ(DirectoryExists(k.path), !k.dir16.empty()) << ToUtf8(k.path);
-        EXPECT_EQ(FileExists(k.path), !k.dir0.empty()) << ToUtf8(k.path);
-    }
+    std::vector<test::ListingCase> cases =
+        test::ListingCases(u"C:\\.hidden", u"C:\\TAWIN\\.secret");
+    cases.insert(cases.end(), {
+                                  {u"C:\\TAWIN\\TRVA.ini", u"TRVA.ini", u"TRVA.ini"},
+                                  {u"C:\\TRVC\\", u"", u""},
+                                  {u"C:\\TAWIN\\TRVB.*", u"TRVB.ini", u""},
+                                  {u"D:\\TRVAH", u"", u""},
+                                  {u"\\\\server\\share\\TRVAH", u"", u""},
+                              });
+    test::ExpectListings(cases);
 }
 
 TEST(MkDir, CreatesOneLevelOrRaises) {

@@ -17,8 +17,6 @@
 namespace rivo::test {
 namespace {
 
-const ControlId kExecute{u"SSCommand4", kNoIndex};
-
 constexpr const char* kRowsQuery =
     "SELECT rowid, MiseID, SyoriDate, TaxRFlg, TaxRitu, TaxRituR, DenTeseOkDate, TaxMarutani, "
     "TaxMaruFlg, SaisyuKosinDate, SaisyuKosinFlg FROM MTMISE ORDER BY rowid";
@@ -58,7 +56,7 @@ class Execute : public WindowTest {
     }
     // The window is back, usable, with the connection still open.
     void ExpectBackInTheWindow() {
-        EXPECT_TRUE(form->State(kExecute).enabled);
+        EXPECT_TRUE(form->State(ctl::SSCommand4).enabled);
         EXPECT_TRUE(form->WindowEnabled());
         EXPECT_FALSE(form->Unloaded());
         ASSERT_NE(form->MainCn, nullptr);
@@ -75,6 +73,11 @@ struct OptionCase {
     const char* statement1;
     const char* statement2;
 };
+
+// How the test log names a case: its two answers.
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << "reduced " << c.reduced << ", standard " << c.standard;
+}
 
 const OptionCase kOptionCases[] = {
     {0, 0,
@@ -116,7 +119,7 @@ TEST_P(ExecuteOptions, RewriteTheStoreRowsByTheStampingConvention) {
     const auto before = Rows();
     LoadAndChoose(c.reduced, c.standard);
 
-    EXPECT_EQ(Click(kExecute), kExitNormal);
+    EXPECT_EQ(Click(ctl::SSCommand4), kExitNormal);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"変更開始しますか？", "終了しました"}));
     EXPECT_EQ(shell.messages[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(shell.messages[0].icon, MsgIcon::Question);
@@ -167,7 +170,7 @@ TEST_F(Execute, StandardRateKeptDoesNotLookAtTheRegisterDate) {
     Install();
     AddStoreRows("'2019/09/30'");
     LoadAndChoose(1, 0);
-    EXPECT_EQ(Click(kExecute), kExitNormal);
+    EXPECT_EQ(Click(ctl::SSCommand4), kExitNormal);
     const auto rows = Rows();
     EXPECT_EQ(rows[1][9], S("2019/09/30"));  // target day is the register date
     EXPECT_EQ(rows[1][4], S("8"));           // standard rate unchanged
@@ -180,6 +183,10 @@ struct DateCase {
     const char* name;
 };
 
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << "SyoriDate " << c.syoriDate;
+}
+
 class ExecuteDates : public Execute, public testing::WithParamInterface<DateCase> {};
 
 TEST_P(ExecuteDates, RegisterDateRuleWhenTheStandardRateChanges) {
@@ -190,7 +197,7 @@ TEST_P(ExecuteDates, RegisterDateRuleWhenTheStandardRateChanges) {
     const auto before = Rows();
     LoadAndChoose(0, 1);
     if (c.refused) {
-        EXPECT_EQ(Click(kExecute), std::nullopt);
+        EXPECT_EQ(Click(ctl::SSCommand4), std::nullopt);
         EXPECT_EQ(Messages(),
                   (std::vector<std::string>{"変更開始しますか？",
                                             "レジ日付は2019年10月01日以降ではありません"}));
@@ -202,7 +209,7 @@ TEST_P(ExecuteDates, RegisterDateRuleWhenTheStandardRateChanges) {
         ExpectBackInTheWindow();
         form->RunUnload();
     } else {
-        EXPECT_EQ(Click(kExecute), kExitNormal);
+        EXPECT_EQ(Click(ctl::SSCommand4), kExitNormal);
         EXPECT_EQ(Rows()[1][4], S("10"));
     }
 }
@@ -222,13 +229,13 @@ TEST_F(Execute, NoAnswerChangesNothing) {
     const auto before = Rows();
     LoadAndChoose(1, 1);
     shell.SetNextAnswer(MsgAnswer::No);
-    EXPECT_EQ(Click(kExecute), std::nullopt);
+    EXPECT_EQ(Click(ctl::SSCommand4), std::nullopt);
     EXPECT_EQ(Messages(), std::vector<std::string>{"変更開始しますか？"});
     EXPECT_EQ(Rows(), before);
     EXPECT_TRUE(Updates().empty());
     ExpectBackInTheWindow();
     // The user can still go on.
-    EXPECT_EQ(Click(kExecute), kExitNormal);
+    EXPECT_EQ(Click(ctl::SSCommand4), kExitNormal);
     EXPECT_EQ(Rows()[1][3], S("1"));
 }
 
@@ -238,7 +245,7 @@ TEST_F(Execute, MissingWorkFolderReturnsSilently) {
     std::filesystem::remove_all(drive.Path("TRVAH/TMP"));
     const auto before = Rows();
     LoadAndChoose(1, 1);
-    EXPECT_EQ(Click(kExecute), std::nullopt);
+    EXPECT_EQ(Click(ctl::SSCommand4), std::nullopt);
     EXPECT_EQ(Messages(), std::vector<std::string>{"変更開始しますか？"});
     EXPECT_EQ(TmpDir, u"");
     EXPECT_EQ(Rows(), before);
@@ -255,14 +262,14 @@ TEST_F(Execute, WindowIsDisabledBeforeTheTransactionAndInputIsNotTakenAnyMore) {
     // A press queued while the window is disabled is not delivered.
     shell.pendingInput.push_back([this] {
         EXPECT_FALSE(view.windowEnabled);
-        form->RunClick({u"SSCommand2", 0});
-        form->RunClick(kExecute);
+        form->RunClick(ctl::SSCommand2[0]);
+        form->RunClick(ctl::SSCommand4);
     });
-    EXPECT_EQ(Click(kExecute), kExitNormal);
+    EXPECT_EQ(Click(ctl::SSCommand4), kExitNormal);
     EXPECT_EQ(static_cast<size_t>(shell.doEventsCount), yieldsBefore + 1);
     ASSERT_GE(view.calls.size(), callsBefore + 2);
     EXPECT_EQ(view.calls[callsBefore].op, ViewCall::Op::Enabled);
-    EXPECT_EQ(view.calls[callsBefore].id, kExecute);
+    EXPECT_EQ(view.calls[callsBefore].id, ctl::SSCommand4);
     EXPECT_EQ(view.calls[callsBefore].value, 0);
     EXPECT_EQ(view.calls[callsBefore + 1].op, ViewCall::Op::WindowEnabled);
     EXPECT_EQ(TaxOption.ReducedRate, 1);
@@ -279,9 +286,9 @@ TEST_F(Execute, NoRowOfTheStoreIsReportedNotCompleted) {
     // give the date by hand, as a row found on the way would.
     ASSERT_EQ(Load(), std::nullopt);
     SyoriDate = u"2019/10/01";
-    Click({u"SSCommand2", 1});
-    Click({u"SSCommand3", 0});
-    EXPECT_EQ(Click(kExecute), kExitRefused);
+    Click(ctl::SSCommand2[1]);
+    Click(ctl::SSCommand3[0]);
+    EXPECT_EQ(Click(ctl::SSCommand4), kExitRefused);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"変更開始しますか？",
                                                     "変更対象の店舗データがありません\r\n"
                                                     "変更を中止しました"}));
@@ -299,7 +306,7 @@ TEST_F(Execute, OnlyExcludedRowsCountAsNoRow) {
     store.AddMise(12, "'2019/10/01'", "0", "8", "5", "'2019/09/01'", "9");
     const auto before = Rows();
     LoadAndChoose(1, 1);
-    EXPECT_EQ(Click(kExecute), kExitRefused);
+    EXPECT_EQ(Click(ctl::SSCommand4), kExitRefused);
     EXPECT_EQ(Rows(), before);
 }
 
@@ -310,7 +317,7 @@ TEST_F(Execute, EmptyRegisterDateWithTheStandardRateKeptStopsBeforeAnyChange) {
     const auto before = Rows();
     LoadAndChoose(1, 0);
     EXPECT_EQ(SyoriDate, u"");
-    EXPECT_EQ(Click(kExecute), std::nullopt);
+    EXPECT_EQ(Click(ctl::SSCommand4), std::nullopt);
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{"変更開始しますか？",
                                         "レジ日付が取得できません\r\n変更を中止しました"}));
@@ -332,7 +339,7 @@ TEST_F(Execute, FailingStampingStatementLeavesTheDatabaseExactlyAsBefore) {
     const auto before = Rows();
     LoadAndChoose(1, 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Click(kExecute), kExitRuntimeError);
+    EXPECT_EQ(Click(ctl::SSCommand4), kExitRuntimeError);
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(Updates().size(), 2u);  // the first statement ran and changed a row
     EXPECT_TRUE(Traced("RollbackTrans"));
@@ -354,6 +361,12 @@ TEST_F(Execute, FailingStampingStatementLeavesTheDatabaseExactlyAsBefore) {
 // does the work, the counts of changing commands come back as -1 — every
 // one, or only that of the first or the second update.
 enum class Hidden { Every, FirstUpdate, SecondUpdate };
+
+void PrintTo(Hidden hidden, std::ostream* os) {
+    *os << (hidden == Hidden::Every         ? "every count hidden"
+            : hidden == Hidden::FirstUpdate ? "first update's count hidden"
+                                            : "second update's count hidden");
+}
 
 class UncountedProvider final : public ForwardingProvider {
   public:
@@ -399,9 +412,9 @@ TEST_P(ExecuteUncounted, AnUnreportedRowCountCommitsAndCompletes) {
     const auto before = Rows();
     ASSERT_EQ(Load(), std::nullopt);
     SyoriDate = u"2019/10/01";
-    Click({u"SSCommand2", 1});
-    Click({u"SSCommand3", 1});
-    EXPECT_EQ(Click(kExecute), kExitNormal);
+    Click(ctl::SSCommand2[1]);
+    Click(ctl::SSCommand3[1]);
+    EXPECT_EQ(Click(ctl::SSCommand4), kExitNormal);
     ASSERT_EQ(Updates().size(), 2u);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"変更開始しますか？", "終了しました"}));
     EXPECT_TRUE(Traced("CommitTrans"));

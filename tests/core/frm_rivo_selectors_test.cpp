@@ -16,8 +16,8 @@ constexpr Color kNotChosen = Rgb(206, 255, 206);
 constexpr Color kChosen = Rgb(156, 207, 255);
 
 struct RowControls {
-    const char16_t* button;
-    const char16_t* check;
+    ControlArray button;
+    ControlArray check;
     int16_t* option;
 };
 
@@ -28,24 +28,24 @@ class Selectors : public ::testing::Test {
 
     // Buttons' colours and boxes' ticks of one row, for elements 0 and 1.
     void ExpectRow(const RowControls& row, Color c0, Color c1, int16_t v0, int16_t v1) {
-        EXPECT_EQ(form.State({row.button, 0}).backColor, c0);
-        EXPECT_EQ(form.State({row.button, 1}).backColor, c1);
-        EXPECT_EQ(form.State({row.check, 0}).value, v0);
-        EXPECT_EQ(form.State({row.check, 1}).value, v1);
+        EXPECT_EQ(form.State(row.button[0]).backColor, c0);
+        EXPECT_EQ(form.State(row.button[1]).backColor, c1);
+        EXPECT_EQ(form.State(row.check[0]).value, v0);
+        EXPECT_EQ(form.State(row.check[1]).value, v1);
         // The view saw the same final state.
-        if (view.backColors.count({row.button, 0})) {
-            EXPECT_EQ((view.backColors[ControlId{row.button, 0}]), c0);
-            EXPECT_EQ((view.backColors[ControlId{row.button, 1}]), c1);
+        if (view.backColors.count(row.button[0])) {
+            EXPECT_EQ((view.backColors[row.button[0]]), c0);
+            EXPECT_EQ((view.backColors[row.button[1]]), c1);
         }
     }
-    bool ExecuteEnabled() const { return form.State({u"SSCommand4", kNoIndex}).enabled; }
+    bool ExecuteEnabled() const { return form.State(ctl::SSCommand4).enabled; }
 
     TempDriveC drive;  // fresh program-wide values
     ScriptedShell shell;
     FakeView view;
     frm_RIVO form{view, shell};
-    const RowControls reduced{u"SSCommand2", u"Check2", &TaxOption.ReducedRate};
-    const RowControls standard{u"SSCommand3", u"Check1", &TaxOption.StandardRate10};
+    const RowControls reduced{ctl::SSCommand2, ctl::Check2, &TaxOption.ReducedRate};
+    const RowControls standard{ctl::SSCommand3, ctl::Check1, &TaxOption.StandardRate10};
 };
 
 TEST_F(Selectors, FreshWindowHasNoChoice) {
@@ -57,7 +57,7 @@ TEST_F(Selectors, FreshWindowHasNoChoice) {
 }
 
 TEST_F(Selectors, ButtonsChooseAndTheExecuteButtonWaitsForBothRows) {
-    form.RunClick({u"SSCommand2", 1});
+    form.RunClick(ctl::SSCommand2[1]);
     ExpectRow(reduced, kNotChosen, kChosen, 0, 1);
     ExpectRow(standard, kInitial, kInitial, 0, 0);
     EXPECT_EQ(TaxOption.ReducedRate, 1);
@@ -65,14 +65,14 @@ TEST_F(Selectors, ButtonsChooseAndTheExecuteButtonWaitsForBothRows) {
     EXPECT_FALSE(ExecuteEnabled());
     EXPECT_EQ(form.ClickLock, 0);
 
-    form.RunClick({u"SSCommand3", 0});
+    form.RunClick(ctl::SSCommand3[0]);
     ExpectRow(standard, kChosen, kNotChosen, 1, 0);
     EXPECT_EQ(TaxOption.StandardRate10, 0);
     EXPECT_TRUE(ExecuteEnabled());
-    EXPECT_TRUE((view.enabled[ControlId{u"SSCommand4", kNoIndex}]));
+    EXPECT_TRUE((view.enabled[ctl::SSCommand4]));
 
     // Changing a row's choice moves the tick and the colour.
-    form.RunClick({u"SSCommand2", 0});
+    form.RunClick(ctl::SSCommand2[0]);
     ExpectRow(reduced, kChosen, kNotChosen, 1, 0);
     EXPECT_EQ(TaxOption.ReducedRate, 0);
     EXPECT_TRUE(ExecuteEnabled());
@@ -82,18 +82,18 @@ TEST_F(Selectors, ButtonsChooseAndTheExecuteButtonWaitsForBothRows) {
 
 TEST_F(Selectors, CheckBoxesActLikeTheirButtons) {
     // The unticked box: same as its button.
-    form.RunClick({u"Check2", 1});
+    form.RunClick(ctl::Check2[1]);
     ExpectRow(reduced, kNotChosen, kChosen, 0, 1);
     EXPECT_EQ(TaxOption.ReducedRate, 1);
 
     // The ticked box: the click unticks it, the handler ticks it again.
     const size_t before = view.calls.size();
-    form.RunClick({u"Check2", 1});
+    form.RunClick(ctl::Check2[1]);
     ExpectRow(reduced, kNotChosen, kChosen, 0, 1);
     EXPECT_EQ(TaxOption.ReducedRate, 1);
     EXPECT_GT(view.calls.size(), before);  // repainted
 
-    form.RunClick({u"Check1", 0});
+    form.RunClick(ctl::Check1[0]);
     ExpectRow(standard, kChosen, kNotChosen, 1, 0);
     EXPECT_EQ(TaxOption.StandardRate10, 0);
     EXPECT_TRUE(ExecuteEnabled());
@@ -102,11 +102,11 @@ TEST_F(Selectors, CheckBoxesActLikeTheirButtons) {
 // Counts the selector handler runs by watching the event-loop passes: each
 // handler run ends in exactly one Check_Job.
 TEST_F(Selectors, ProgramChangesOfTheBoxesNeverReenterTheHandler) {
-    form.RunClick({u"SSCommand2", 1});
+    form.RunClick(ctl::SSCommand2[1]);
     EXPECT_EQ(shell.doEventsCount, 1);
-    form.RunClick({u"SSCommand2", 0});  // unticks box 1, ticks box 0
+    form.RunClick(ctl::SSCommand2[0]);  // unticks box 1, ticks box 0
     EXPECT_EQ(shell.doEventsCount, 2);
-    form.RunClick({u"Check2", 1});  // user click: one handler run
+    form.RunClick(ctl::Check2[1]);  // user click: one handler run
     EXPECT_EQ(shell.doEventsCount, 3);
     ExpectRow(reduced, kNotChosen, kChosen, 0, 1);
 
@@ -120,16 +120,16 @@ TEST_F(Selectors, ProgramChangesOfTheBoxesNeverReenterTheHandler) {
 }
 
 TEST_F(Selectors, QueuedCheckBoxClickDuringTheYieldIsIgnored) {
-    form.RunClick({u"SSCommand3", 1});
+    form.RunClick(ctl::SSCommand3[1]);
     // A click on box 0 waits in the queue while the next handler yields.
     shell.pendingInput.push_back([this] {
         EXPECT_EQ(form.ClickLock, 9);
-        form.RunClick({u"Check1", 0});
+        form.RunClick(ctl::Check1[0]);
     });
-    form.RunClick({u"SSCommand3", 1});
+    form.RunClick(ctl::SSCommand3[1]);
     // The box keeps the value the click itself gave it; the choice stays.
-    EXPECT_EQ(form.State({u"Check1", 0}).value, 1);
-    EXPECT_EQ(form.State({u"Check1", 1}).value, 1);
+    EXPECT_EQ(form.State(ctl::Check1[0]).value, 1);
+    EXPECT_EQ(form.State(ctl::Check1[1]).value, 1);
     EXPECT_EQ(TaxOption.StandardRate10, 1);
     EXPECT_EQ(form.ClickLock, 0);
 }
@@ -137,10 +137,10 @@ TEST_F(Selectors, QueuedCheckBoxClickDuringTheYieldIsIgnored) {
 TEST_F(Selectors, NestedButtonPressDuringTheYieldRunsAndDecides) {
     shell.pendingInput.push_back([this] {
         EXPECT_EQ(form.ClickLock, 9);
-        form.RunClick({u"SSCommand2", 0});
+        form.RunClick(ctl::SSCommand2[0]);
         EXPECT_EQ(form.ClickLock, 0);
     });
-    form.RunClick({u"SSCommand2", 1});
+    form.RunClick(ctl::SSCommand2[1]);
     // The nested press ran last and decided the row.
     ExpectRow(reduced, kChosen, kNotChosen, 1, 0);
     EXPECT_EQ(TaxOption.ReducedRate, 0);
@@ -149,7 +149,7 @@ TEST_F(Selectors, NestedButtonPressDuringTheYieldRunsAndDecides) {
 }
 
 TEST_F(Selectors, ClicksOnDisabledControlsAreNotDelivered) {
-    form.RunClick({u"SSCommand4", kNoIndex});  // disabled: nothing happens
+    form.RunClick(ctl::SSCommand4);  // disabled: nothing happens
     EXPECT_TRUE(shell.messages.empty());
     form.RunClick({u"Nothing", 3});
     EXPECT_TRUE(view.calls.empty());

@@ -21,8 +21,6 @@
 namespace rivo::test {
 namespace {
 
-const ControlId kExecute{u"SSCommand4", kNoIndex};
-
 // What rivo sends for store 12 on 軽減税率取扱 する and 通常税率を１０％に する,
 // whichever provider carries it.
 std::vector<std::string> MainJobTrace() {
@@ -61,7 +59,7 @@ TEST_F(SqlServerStore, MainJobRunsAsOnTheEmbeddedEngine) {
     Install();
     store.AddMise(12);
     LoadAndChoose(1, 1);
-    ASSERT_EQ(Click(kExecute), kExitNormal);
+    ASSERT_EQ(Click(ctl::SSCommand4), kExitNormal);
     const std::vector<std::string> engineTrace = Trace();
     EXPECT_EQ(engineTrace, MainJobTrace());
 }
@@ -71,8 +69,8 @@ TEST_F(SqlServerStore, MainJobThroughTheSqlServerDriver) {
     if (!server.Available()) GTEST_SKIP() << "the SQL Server test driver is not built";
     Install();
     LoadAndChoose(1, 1);
-    EXPECT_EQ(form->State({u"SSPanel8", kNoIndex}).caption, u"8%");
-    ASSERT_EQ(Click(kExecute), kExitNormal);
+    EXPECT_EQ(form->State(ctl::SSPanel8).caption, u"8%");
+    ASSERT_EQ(Click(ctl::SSCommand4), kExitNormal);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"変更開始しますか？", "終了しました"}));
     EXPECT_EQ(Trace(), MainJobTrace());
 
@@ -107,7 +105,7 @@ TEST_F(SqlServerStore, ReleaseBuildOf2019IsAskedTheOldCatalogAndStillFindsTheWor
     if (!server.Available()) GTEST_SKIP() << "the SQL Server test driver is not built";
     Install();
     LoadAndChoose(1, 1);
-    ASSERT_EQ(Click(kExecute), kExitNormal);
+    ASSERT_EQ(Click(ctl::SSCommand4), kExitNormal);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"変更開始しますか？", "終了しました"}));
     std::vector<std::string> expected = MainJobTrace();
     std::replace(expected.begin(), expected.end(),
@@ -123,6 +121,10 @@ struct FailureCase {
     bool atStartUp;      // else on 実行
     const char* report;  // UTF-8, CR LF as shown
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 const std::string kNetlib = std::string(kMssqlDriverPrefix) + "[DBNETLIB]";
 
@@ -178,7 +180,7 @@ TEST_P(SqlServerFailures, EndWithTheReportAndNothingCommitted) {
         EXPECT_EQ(Load(), kExitRuntimeError);
     } else {
         LoadAndChoose(1, 1);
-        EXPECT_EQ(Click(kExecute), kExitRuntimeError);
+        EXPECT_EQ(Click(ctl::SSCommand4), kExitRuntimeError);
     }
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Report(err), c.report);

@@ -15,10 +15,9 @@ namespace {
 
 using Startup = WindowTest;
 
-const ControlId kPanel7{u"SSPanel7", kNoIndex};
-const ControlId kPanel8{u"SSPanel8", kNoIndex};
-const ControlId kPanel9{u"SSPanel9", kNoIndex};
-const ControlId kExecute{u"SSCommand4", kNoIndex};
+const ControlId kPanel7 = ctl::SSPanel7;
+const ControlId kPanel8 = ctl::SSPanel8;
+const ControlId kPanel9 = ctl::SSPanel9;
 
 TEST_F(Startup, SecondInstanceEndsSilentlyTouchingNothing) {
     Install();
@@ -90,12 +89,12 @@ TEST_F(Startup, NormalStartShowsTheStoreAndLeavesBothChoicesOpen) {
     EXPECT_EQ(TaxOption.ReducedRate, -1);
     EXPECT_EQ(TaxOption.StandardRate10, -1);
     EXPECT_EQ(TenTaxFlg, -1);
-    EXPECT_FALSE(form->State(kExecute).enabled);
+    EXPECT_FALSE(form->State(ctl::SSCommand4).enabled);
 
-    EXPECT_EQ(form->State({u"Label1", 2}).caption,
+    EXPECT_EQ(form->State(ctl::Label1[2]).caption,
               u"注意）軽減税率の対象商品は、「店販登録」で軽減税率\r\n"
               u"　　　対象区分の変更を忘れずに行って下さい！");
-    EXPECT_EQ((view.backColors[ControlId{u"Label5", kNoIndex}]), Rgb(0, 134, 189));
+    EXPECT_EQ((view.backColors[ctl::Label5]), Rgb(0, 134, 189));
 
     // Closing the window through the window system closes the connection.
     EXPECT_TRUE(form->RunUnload());
@@ -106,7 +105,7 @@ TEST_F(Startup, ExitButtonEndsNormallyAndClosesTheConnection) {
     Install();
     store.AddMise(12);
     ASSERT_EQ(Load(), std::nullopt);
-    EXPECT_EQ(Click({u"SSCommand5", kNoIndex}), kExitNormal);
+    EXPECT_EQ(Click(ctl::SSCommand5), kExitNormal);
     EXPECT_EQ(form->MainCn, nullptr);
     EXPECT_EQ(shell.unloadCount, 1);
     EXPECT_TRUE(shell.messages.empty());

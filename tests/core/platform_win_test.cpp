@@ -16,6 +16,7 @@
 #include "support/drive_c.h"
 #include "support/env.h"
 #include "support/error_number.h"
+#include "support/listing_cases.h"
 #include "util/cp932.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -99,37 +100,12 @@ TEST(WindowsSystemDirectory, IsKernel32sAnswer) {
 
 TEST(WindowsListing, FollowsTheRuntimesAttributeSemantics) {
     test::TempDriveC c;
-    c.MakeDir("TRVAH/TMP");
-    c.WriteBytes("TRVB", "not a folder");
-    c.WriteBytes("TAWIN/TRVA.ini", "");
-    c.MakeDir("TAWIN/TRVB.ini");
+    test::MakeListingFolders(c);
     c.MakeDir("TRVCH");
     c.WriteBytes("TAWIN/secret.ini", "");
     SetFileAttributesW(L"C:\\TRVCH", FILE_ATTRIBUTE_HIDDEN);
     SetFileAttributesW(L"C:\\TAWIN\\secret.ini", FILE_ATTRIBUTE_HIDDEN);
-    struct Case {
-        std::u16string path;
-        std::u16string dir16;
-        std::u16string dir0;
-    } cases[] = {
-        {u"C:\\TRVAH", u"TRVAH", u""},
-        {u"C:\\trvah\\tmp", u"TMP", u""},
-        {u"C:\\TRVB", u"TRVB", u"TRVB"},  // a plain file counts as a folder too
-        {u"C:\\TAWIN\\trva.ini", u"TRVA.ini", u"TRVA.ini"},
-        {u"C:\\TAWIN\\TRVB.ini", u"TRVB.ini", u""},  // a folder is no file
-        {u"C:\\TRVC", u"", u""},
-        {u"C:\\TRVCH", u"", u""},  // hidden entries are never found
-        {u"C:\\TAWIN\\secret.ini", u"", u""},
-        {u"C:\\TRVAH\\", u".", u""},  // a trailing backslash lists the folder
-        {u"C:\\TAWIN\\*.ini", u"TRVA.ini", u"TRVA.ini"},
-        {u"", u"", u""},
-    };
-    for (const auto& k : cases) {
-        EXPECT_EQ(Dir(k.path, kAttrDirectory), k.dir16) << ToUtf8(k.path);
-        EXPECT_EQ(Dir(k.path, kAttrNormal), k.dir0) << ToUtf8(k.path);
-        EXPECT_EQ(DirectoryExists(k.path), !k.dir16.empty()) << ToUtf8(k.path);
-        EXPECT_EQ(FileExists(k.path), !k.dir0.empty()) << ToUtf8(k.path);
-    }
+    test::ExpectListings(test::ListingCases(u"C:\\TRVCH", u"C:\\TAWIN\\secret.ini"));
     SetFileAttributesW(L"C:\\TRVCH", FILE_ATTRIBUTE_NORMAL);
     SetFileAttributesW(L"C:\\TAWIN\\secret.ini", FILE_ATTRIBUTE_NORMAL);
 }

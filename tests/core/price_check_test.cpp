@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "db/connection_control.h"
+#include "support/blanks.h"
 #include "support/drive_c.h"
 #include "support/statement_trace.h"
 #include "support/store_fixture.h"
@@ -12,12 +13,7 @@
 namespace rivo::tax {
 namespace {
 
-std::u16string Blanks(std::u16string text) {
-    for (auto& c : text) {
-        if (c == u'·') c = u' ';
-    }
-    return text;
-}
+using test::Blanks;
 
 TEST(DataCheckQuery, TextsForEveryModeAndTable) {
     EXPECT_EQ(Data_Check_Query(0, 0),

@@ -18,7 +18,7 @@
 namespace rivo::tax {
 namespace {
 
-using Captions = std::vector<std::pair<std::u16string, std::u16string>>;
+using Captions = std::vector<std::pair<SettingsCell, std::u16string>>;
 
 class RegisterSettingsTest : public ::testing::Test {
   protected:
@@ -43,7 +43,7 @@ class RegisterSettingsTest : public ::testing::Test {
 
     RegisterSettings Run() {
         captions.clear();
-        return Get_Mise(cn, [this](const std::u16string& panel, const std::u16string& caption) {
+        return Get_Mise(cn, [this](SettingsCell panel, const std::u16string& caption) {
             captions.emplace_back(panel, caption);
         });
     }
@@ -57,12 +57,12 @@ TEST_F(RegisterSettingsTest, ShowsTheStoreRowInPanelOrder) {
     test::StatementTrace trace;
     const RegisterSettings s = Run();
     EXPECT_TRUE(s.found);
-    EXPECT_EQ(captions, (Captions{{u"SSPanel7", u""},
-                                  {u"SSPanel8", u""},
-                                  {u"SSPanel9", u""},
-                                  {u"SSPanel7", u"軽減税率"},
-                                  {u"SSPanel8", u"8%"},
-                                  {u"SSPanel9", u"8%"}}));
+    EXPECT_EQ(captions, (Captions{{SettingsCell::TaxHandling, u""},
+                                  {SettingsCell::StandardRate, u""},
+                                  {SettingsCell::ReducedRate, u""},
+                                  {SettingsCell::TaxHandling, u"軽減税率"},
+                                  {SettingsCell::StandardRate, u"8%"},
+                                  {SettingsCell::ReducedRate, u"8%"}}));
     EXPECT_EQ(s.SSPanel7, u"軽減税率");
     EXPECT_EQ(s.SSPanel8, u"8%");
     EXPECT_EQ(s.SSPanel9, u"8%");
@@ -106,7 +106,9 @@ TEST_F(RegisterSettingsTest, NoRowLeavesPanelsEmptyAndDateAsItWas) {
     SyoriDate = u"2000/01/01";
     const RegisterSettings s = Run();
     EXPECT_FALSE(s.found);
-    EXPECT_EQ(captions, (Captions{{u"SSPanel7", u""}, {u"SSPanel8", u""}, {u"SSPanel9", u""}}));
+    EXPECT_EQ(captions, (Captions{{SettingsCell::TaxHandling, u""},
+                                  {SettingsCell::StandardRate, u""},
+                                  {SettingsCell::ReducedRate, u""}}));
     EXPECT_EQ(SyoriDate, u"2000/01/01");
     // The version texts are read all the same.
     EXPECT_EQ(ApliVersion, u"Version 2.16");

@@ -1,6 +1,8 @@
 // Statement texts of the stamped master updates, blank for blank.
 #include <gtest/gtest.h>
 
+#include "support/blanks.h"
+
 #include "config/globals.h"
 #include "tax/stamped_update.h"
 #include "tax/tax_globals.h"
@@ -9,14 +11,7 @@
 namespace rivo::tax {
 namespace {
 
-// The expected texts are written with "·" for each blank so that runs of
-// blanks can be counted.
-std::u16string Blanks(std::u16string text) {
-    for (auto& c : text) {
-        if (c == u'·') c = u' ';
-    }
-    return text;
-}
+using test::Blanks;
 
 class StampedUpdateTexts : public ::testing::Test {
   protected:

@@ -127,6 +127,10 @@ struct ChangeFailure {
     std::u16string report;
 };
 
+void PrintTo(const ChangeFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FailureInsideTheChange : public SystemFailure,
                                public testing::WithParamInterface<ChangeFailure> {};
 
@@ -137,7 +141,7 @@ TEST_P(FailureInsideTheChange, IsReportedAndChangesNothing) {
     FailAt(FailingProvider::Where::Update, GetParam().fail);
     LoadAndChoose(1, 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Click({u"SSCommand4", kNoIndex}), kExitRuntimeError);
+    EXPECT_EQ(Click(ctl::SSCommand4), kExitRuntimeError);
     const std::string err = testing::internal::GetCapturedStderr();
     // The question, then the report.
     EXPECT_EQ(Report(err, 1), GetParam().report);

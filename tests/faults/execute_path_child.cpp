@@ -55,9 +55,9 @@ int main() {
     };
     rivo::frm_RIVO form(view, shell);
     form.RunLoad();
-    form.RunClick({u"SSCommand2", Choice(options, 0)});
-    form.RunClick({u"SSCommand3", Choice(options, 1)});
-    form.RunClick({u"SSCommand4", rivo::kNoIndex});
+    form.RunClick(rivo::ctl::SSCommand2[Choice(options, 0)]);
+    form.RunClick(rivo::ctl::SSCommand3[Choice(options, 1)]);
+    form.RunClick(rivo::ctl::SSCommand4);
     // The execute path ends the process; returning here means it stopped
     // early (no work folder, register date) and the window would stay open.
     std::fprintf(stderr, "execute path returned with the window open\n");

@@ -1,8 +1,6 @@
-// What the window tells assistive technology, read through Qt's
-// accessibility interface (what the AT-SPI bridge hands to screen readers):
-// every panel and label is named by its caption, also after the load step
-// changes it, the choice buttons by theirs with their chosen state, and the
-// check boxes by the names the control table gives them.
+// What the window tells assistive technology beyond the checks shared with
+// the Win32 window (skin_cases_test.cpp), read through Qt's accessibility
+// interface: the choice buttons' checked state and their press action.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -21,33 +19,11 @@ QAccessibleInterface* Accessible(QtWindow& window, const ControlId& id) {
     return QAccessible::queryAccessibleInterface(window.Control(id));
 }
 
-TEST(QtAccessibility, PanelsAndLabelsAreNamedByTheirCaptions) {
-    QtWindow window;
-    int named = 0;
-    for (const ControlSpec& row : ControlTable()) {
-        if (row.kind != ControlKind::Panel && row.kind != ControlKind::Label) continue;
-        SCOPED_TRACE(QtWindow::ObjectName(row.id).toStdString());
-        QAccessibleInterface* a = Accessible(window, row.id);
-        ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->text(QAccessible::Name), CaptionText(row.caption));
-        if (!row.caption.empty()) ++named;
-    }
-    EXPECT_EQ(named, 13);
-    // The current settings, as the load step shows them, are read out.
-    window.SetCaption({u"SSPanel7", kNoIndex}, u"通常");
-    window.SetCaption({u"SSPanel8", kNoIndex}, u"8%");
-    EXPECT_EQ(Accessible(window, {u"SSPanel7", kNoIndex})->text(QAccessible::Name),
-              QStringLiteral("通常"));
-    EXPECT_EQ(Accessible(window, {u"SSPanel8", kNoIndex})->text(QAccessible::Name),
-              QStringLiteral("8%"));
-}
-
 TEST(QtAccessibility, ChoiceButtonsGiveTheirCaptionAndChosenState) {
     QtWindow window;
-    const ControlId yes{u"SSCommand2", 1};
-    const ControlId no{u"SSCommand2", 0};
-    for (const ControlId& id :
-         {yes, no, ControlId{u"SSCommand3", 1}, ControlId{u"SSCommand3", 0}}) {
+    const ControlId yes = ctl::SSCommand2[1];
+    const ControlId no = ctl::SSCommand2[0];
+    for (const ControlId& id : {yes, no, ctl::SSCommand3[1], ctl::SSCommand3[0]}) {
         QAccessibleInterface* a = Accessible(window, id);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->role(), QAccessible::Button);
@@ -68,23 +44,11 @@ TEST(QtAccessibility, ChoiceButtonsGiveTheirCaptionAndChosenState) {
 
     // The exit and execute buttons are plain buttons named by their captions.
     for (const auto& [name, caption] :
-         {std::pair{u"SSCommand5", "終了"}, std::pair{u"SSCommand4", "実行"}}) {
-        QAccessibleInterface* a = Accessible(window, {name, kNoIndex});
+         {std::pair{ctl::SSCommand5, "終了"}, std::pair{ctl::SSCommand4, "実行"}}) {
+        QAccessibleInterface* a = Accessible(window, name);
         EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(caption));
         EXPECT_FALSE(a->state().checkable);
     }
-}
-
-TEST(QtAccessibility, CheckBoxesAreNamedAsTheirRowsChoice) {
-    QtWindow window;
-    for (const ControlSpec& row : ControlTable()) {
-        if (row.kind != ControlKind::CheckBox) continue;
-        ASSERT_FALSE(row.accessibleName.empty());
-        EXPECT_EQ(Accessible(window, row.id)->text(QAccessible::Name),
-                  ToQString(row.accessibleName));
-    }
-    EXPECT_EQ(Accessible(window, {u"Check2", 1})->text(QAccessible::Name),
-              QStringLiteral("軽減税率取扱　する"));
 }
 
 // Pressing a choice button through its accessible action is a user click.
@@ -92,11 +56,11 @@ TEST(QtAccessibility, ChoiceButtonsPressThroughTheirAction) {
     QtWindow window;
     test::RecordedInput input;
     window.SetInput(&input);
-    QAccessibleActionInterface* action = Accessible(window, {u"SSCommand3", 0})->actionInterface();
+    QAccessibleActionInterface* action = Accessible(window, ctl::SSCommand3[0])->actionInterface();
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
     action->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(input.clicks, (std::vector<ControlId>{{u"SSCommand3", 0}}));
+    EXPECT_EQ(input.clicks, (std::vector<ControlId>{ctl::SSCommand3[0]}));
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ namespace {
 constexpr int kNotEnabled = 20;
 constexpr int kNotEnded = 21;
 
-void ClickControl(QtWindow& window, const char16_t* name, int16_t index = kNoIndex) {
-    QWidget* w = window.Control({name, index});
+void ClickControl(QtWindow& window, const ControlId& id) {
+    QWidget* w = window.Control(id);
     if (!w) std::_Exit(kNotEnded);
     QTest::mouseClick(w, Qt::LeftButton);
 }
@@ -51,10 +51,10 @@ const ChildScenario kChangeBothYes("change-both-yes", [](QApplication& app) {
     QtShell::SetNextAnswer(MsgAnswer::Yes);
     QtShell::SetNextAnswer(MsgAnswer::OK);
     return RunProgram(app, [](QtWindow& window) {
-        ClickControl(window, u"SSCommand2", 1);
-        ClickControl(window, u"SSCommand3", 1);
-        if (!window.Control({u"SSCommand4", kNoIndex})->isEnabled()) std::_Exit(kNotEnabled);
-        ClickControl(window, u"SSCommand4");  // ends the process
+        ClickControl(window, ctl::SSCommand2[1]);
+        ClickControl(window, ctl::SSCommand3[1]);
+        if (!window.Control(ctl::SSCommand4)->isEnabled()) std::_Exit(kNotEnabled);
+        ClickControl(window, ctl::SSCommand4);  // ends the process
         std::_Exit(kNotEnded);
     });
 });
@@ -67,7 +67,7 @@ const ChildScenario kCloseWindow("close-window", [](QApplication& app) {
 // The exit button.
 const ChildScenario kExitButton("exit-button", [](QApplication& app) {
     return RunProgram(app, [](QtWindow& window) {
-        ClickControl(window, u"SSCommand5");  // ends the process
+        ClickControl(window, ctl::SSCommand5);  // ends the process
         std::_Exit(kNotEnded);
     });
 });

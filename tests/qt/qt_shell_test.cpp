@@ -1,5 +1,6 @@
-// The Qt shell: a shown box is modal, titled as asked, with Japanese button
-// captions, and Yes/No boxes carry the question icon with Yes as default.
+// The Qt shell beyond the checks shared with Win32 (skin_cases_test.cpp): a
+// shown box is modal, Qt's Japanese captions carry their access keys, Yes is
+// the default of a question.
 // (Answers given in advance: the core tests' AnsweredShell.)
 #include <gtest/gtest.h>
 
@@ -64,22 +65,6 @@ TEST_F(QtShellTest, ConfirmationIsAModalYesNoQuestionInJapaneseWithYesAsDefault)
               MsgAnswer::No);
 }
 
-TEST_F(QtShellTest, TwoLineNoticeHasOnlyOkAndNoIcon) {
-    QtShell shell(nullptr);
-    WhenBoxShows([](QMessageBox& box) {
-        EXPECT_EQ(box.text(), QStringLiteral("コルヴェルが見つかりません\n終了します"));
-        EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
-        EXPECT_EQ(box.buttons().size(), 1);
-        ASSERT_NE(box.button(QMessageBox::Ok), nullptr);
-        EXPECT_EQ(box.button(QMessageBox::Ok)->text().remove(QLatin1Char('&')),
-                  QStringLiteral("OK"));
-        box.button(QMessageBox::Ok)->click();
-    });
-    EXPECT_EQ(shell.MsgBox(u"コルヴェルが見つかりません\r\n終了します", MsgButtons::OK,
-                           MsgIcon::None, u"軽減税率使用区分変更"),
-              MsgAnswer::OK);
-}
-
 TEST_F(QtShellTest, BoxAnswersWhileTheWindowIsDisabled) {
     // The completion notice comes while the window is disabled for the
     // change; the box itself must still take the user's answer.
@@ -106,7 +91,6 @@ TEST_F(QtShellTest, UnloadTakesTheWindowOffTheScreenAndDoEventsRunsPendingWork) 
     EXPECT_TRUE(ran);
     shell.UnloadWindow();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(window.Unloaded());
 }
 
 // The style of a desktop whose dialog buttons carry icons (as X11 desktops

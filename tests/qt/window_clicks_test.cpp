@@ -23,7 +23,6 @@
 #include "ui/qt/qt_panel.h"
 #include "ui/qt/qt_shell.h"
 #include "ui/qt/qt_style.h"
-#include "ui/qt/qt_view.h"
 #include "ui/qt/qt_window.h"
 
 namespace rivo::qt {
@@ -117,10 +116,9 @@ class QtWindowCases : public ::testing::TestWithParam<test::WindowCase> {
 
     test::TempDriveC drive_;
     QtWindow window_;
-    QtView view_{window_};
     QtShell skinShell_{&window_};
     test::ScriptedShell shell_{&skinShell_};
-    AppWindow app_{view_, shell_};
+    AppWindow app_{window_, shell_};
     QtProbe probe_{window_};
 };
 

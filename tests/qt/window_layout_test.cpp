@@ -112,7 +112,7 @@ TEST(QtWindowLayout, CaptionsStatesAndValuesAreTheTables) {
         EXPECT_EQ(w->isEnabled(), row.enabled);
     }
     // The execute button waits for both choices; no box starts ticked.
-    EXPECT_FALSE(window.Control({u"SSCommand4", kNoIndex})->isEnabled());
+    EXPECT_FALSE(window.Control(ctl::SSCommand4)->isEnabled());
 }
 
 TEST(QtWindowLayout, BackColoursArePaintedOnScreen) {
@@ -169,7 +169,7 @@ TEST(QtWindowLayout, FontsAreTheTablesAndHaveJapaneseGlyphs) {
         }
     }
     // Controls without a font of their own use the window's.
-    EXPECT_EQ(window.Control({u"SSPanel10", kNoIndex})->font(), window.font());
+    EXPECT_EQ(window.Control(ctl::SSPanel10)->font(), window.font());
 }
 
 TEST(QtWindowLayout, FocusOrderIsTheTablesAndOnlyButtonsAndBoxesTakeIt) {
@@ -184,7 +184,7 @@ TEST(QtWindowLayout, FocusOrderIsTheTablesAndOnlyButtonsAndBoxesTakeIt) {
     std::stable_sort(expected.begin(), expected.end(),
                      [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
     ASSERT_EQ(expected.size(), 10U);
-    EXPECT_EQ(expected.front()->id, (ControlId{u"SSCommand5", kNoIndex}));
+    EXPECT_EQ(expected.front()->id, (ctl::SSCommand5));
 
     QWidget* w = window.Control(expected.front()->id);
     for (size_t i = 1; i < expected.size(); ++i) {
@@ -194,7 +194,7 @@ TEST(QtWindowLayout, FocusOrderIsTheTablesAndOnlyButtonsAndBoxesTakeIt) {
         EXPECT_EQ(w, window.Control(expected[i]->id)) << i;
     }
     // The exit button holds the focus when the window first appears.
-    EXPECT_EQ(window.focusWidget(), window.Control({u"SSCommand5", kNoIndex}));
+    EXPECT_EQ(window.focusWidget(), window.Control(ctl::SSCommand5));
 }
 
 TEST(QtWindowLayout, OverlapsResolveAsTheTableDraws) {
@@ -204,12 +204,10 @@ TEST(QtWindowLayout, OverlapsResolveAsTheTableDraws) {
         return w->mapTo(&window, w->rect().center());
     };
     // The exit button lies over the left end of the title strip.
-    EXPECT_EQ(window.childAt(centreOf({u"SSCommand5", kNoIndex})),
-              window.Control({u"SSCommand5", kNoIndex}));
+    EXPECT_EQ(window.childAt(centreOf(ctl::SSCommand5)), window.Control(ctl::SSCommand5));
     // The foot note lies over the backdrop, the panels and the execute
     // button too.
-    for (const ControlId& id : {ControlId{u"Label1", 2}, ControlId{u"SSPanel2", kNoIndex},
-                                ControlId{u"SSCommand4", kNoIndex}}) {
+    for (const ControlId& id : {ctl::Label1[2], ctl::SSPanel2, ctl::SSCommand4}) {
         QWidget* top = window.childAt(centreOf(id));
         EXPECT_TRUE(top == window.Control(id) || window.Control(id)->isAncestorOf(top)) << Name(id);
     }
@@ -273,10 +271,10 @@ TEST(QtWindowLayout, CheckBoxesTakeClicksInTheirWholeRectangle) {
     test::RecordedInput input;
     window.SetInput(&input);
     window.show();
-    auto* box = qobject_cast<QCheckBox*>(window.Control({u"Check2", 1}));
+    auto* box = qobject_cast<QCheckBox*>(window.Control(ctl::Check2[1]));
     ASSERT_NE(box, nullptr);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 1));
-    EXPECT_EQ(input.clicks, (std::vector<ControlId>{{u"Check2", 1}}));
+    EXPECT_EQ(input.clicks, (std::vector<ControlId>{ctl::Check2[1]}));
     EXPECT_TRUE(box->isChecked());
 }
 

@@ -17,13 +17,6 @@ namespace rivo::test {
 
 namespace {
 
-const ControlId kExit{u"SSCommand5", kNoIndex};
-const ControlId kExecute{u"SSCommand4", kNoIndex};
-const ControlId kReducedYes{u"SSCommand2", 1};
-const ControlId kReducedNo{u"SSCommand2", 0};
-const ControlId kStandardYes{u"SSCommand3", 1};
-const ControlId kStandardNo{u"SSCommand3", 0};
-
 std::string StoreRow(const TempDriveC& drive) {
     return QuerySqliteFile(drive.Path("MSSQL/POS01/MSTORI.db"),
                            "SELECT TaxRFlg || ',' || TaxRituR || ',' || TaxRitu || ',' ||"
@@ -42,21 +35,21 @@ bool TabTo(WindowProbe& probe, const ControlId& id) {
 
 void LoadedWindowShowsTheStoreAndNoChoice(WindowUnderTest& w) {
     WindowProbe& p = w.probe;
-    EXPECT_EQ(p.Caption({u"SSPanel7", kNoIndex}), u"通常");
-    EXPECT_EQ(p.Caption({u"SSPanel8", kNoIndex}), u"8%");
-    EXPECT_EQ(p.Caption({u"SSPanel9", kNoIndex}), u"8%");
-    EXPECT_EQ(p.Caption({u"Label1", 2}),
+    EXPECT_EQ(p.Caption(ctl::SSPanel7), u"通常");
+    EXPECT_EQ(p.Caption(ctl::SSPanel8), u"8%");
+    EXPECT_EQ(p.Caption(ctl::SSPanel9), u"8%");
+    EXPECT_EQ(p.Caption(ctl::Label1[2]),
               u"注意）軽減税率の対象商品は、「店販登録」で軽減税率\r\n"
               u"　　　対象区分の変更を忘れずに行って下さい！");
-    EXPECT_EQ(p.BackColor({u"Label5", kNoIndex}), Rgb(0, 134, 189));
+    EXPECT_EQ(p.BackColor(ctl::Label5), Rgb(0, 134, 189));
     for (int16_t k : {0, 1}) {
-        EXPECT_EQ(p.Painted({u"SSCommand2", k}), kChoiceInitial);
-        EXPECT_EQ(p.Painted({u"SSCommand3", k}), kChoiceInitial);
-        EXPECT_FALSE(p.Ticked({u"Check1", k}));
-        EXPECT_FALSE(p.Ticked({u"Check2", k}));
+        EXPECT_EQ(p.Painted(ctl::SSCommand2[k]), kChoiceInitial);
+        EXPECT_EQ(p.Painted(ctl::SSCommand3[k]), kChoiceInitial);
+        EXPECT_FALSE(p.Ticked(ctl::Check1[k]));
+        EXPECT_FALSE(p.Ticked(ctl::Check2[k]));
     }
-    EXPECT_FALSE(p.Enabled(kExecute));
-    EXPECT_EQ(p.Focused(), kExit);
+    EXPECT_FALSE(p.Enabled(ctl::SSCommand4));
+    EXPECT_EQ(p.Focused(), ctl::SSCommand5);
     EXPECT_EQ(TaxOption.ReducedRate, -1);
     EXPECT_EQ(TaxOption.StandardRate10, -1);
     EXPECT_TRUE(w.shell.messages.empty());
@@ -65,65 +58,65 @@ void LoadedWindowShowsTheStoreAndNoChoice(WindowUnderTest& w) {
 
 void ButtonsRecordTheChoiceAndBothRowsEnableExecute(WindowUnderTest& w) {
     WindowProbe& p = w.probe;
-    p.Click(kReducedYes);
+    p.Click(ctl::SSCommand2[1]);
     EXPECT_EQ(TaxOption.ReducedRate, 1);
-    EXPECT_EQ(p.Painted(kReducedYes), kChosen);
-    EXPECT_EQ(p.Painted(kReducedNo), kNotChosen);
-    EXPECT_TRUE(p.Ticked({u"Check2", 1}));
-    EXPECT_FALSE(p.Ticked({u"Check2", 0}));
-    EXPECT_EQ(p.Painted(kStandardNo), kChoiceInitial);
-    EXPECT_FALSE(p.Enabled(kExecute));
+    EXPECT_EQ(p.Painted(ctl::SSCommand2[1]), kChosen);
+    EXPECT_EQ(p.Painted(ctl::SSCommand2[0]), kNotChosen);
+    EXPECT_TRUE(p.Ticked(ctl::Check2[1]));
+    EXPECT_FALSE(p.Ticked(ctl::Check2[0]));
+    EXPECT_EQ(p.Painted(ctl::SSCommand3[0]), kChoiceInitial);
+    EXPECT_FALSE(p.Enabled(ctl::SSCommand4));
 
-    p.Click(kStandardNo);
+    p.Click(ctl::SSCommand3[0]);
     EXPECT_EQ(TaxOption.StandardRate10, 0);
-    EXPECT_EQ(p.Painted(kStandardNo), kChosen);
-    EXPECT_EQ(p.Painted(kStandardYes), kNotChosen);
-    EXPECT_TRUE(p.Ticked({u"Check1", 0}));
-    EXPECT_TRUE(p.Enabled(kExecute));
+    EXPECT_EQ(p.Painted(ctl::SSCommand3[0]), kChosen);
+    EXPECT_EQ(p.Painted(ctl::SSCommand3[1]), kNotChosen);
+    EXPECT_TRUE(p.Ticked(ctl::Check1[0]));
+    EXPECT_TRUE(p.Enabled(ctl::SSCommand4));
 
     // Changing a row's mind moves the tick and the colour with it.
-    p.Click(kReducedNo);
+    p.Click(ctl::SSCommand2[0]);
     EXPECT_EQ(TaxOption.ReducedRate, 0);
-    EXPECT_EQ(p.Painted(kReducedNo), kChosen);
-    EXPECT_EQ(p.Painted(kReducedYes), kNotChosen);
-    EXPECT_TRUE(p.Ticked({u"Check2", 0}));
-    EXPECT_FALSE(p.Ticked({u"Check2", 1}));
-    EXPECT_TRUE(p.Enabled(kExecute));
-    EXPECT_TRUE(w.app.Form().State(kReducedNo).chosen);
-    EXPECT_FALSE(w.app.Form().State(kReducedYes).chosen);
+    EXPECT_EQ(p.Painted(ctl::SSCommand2[0]), kChosen);
+    EXPECT_EQ(p.Painted(ctl::SSCommand2[1]), kNotChosen);
+    EXPECT_TRUE(p.Ticked(ctl::Check2[0]));
+    EXPECT_FALSE(p.Ticked(ctl::Check2[1]));
+    EXPECT_TRUE(p.Enabled(ctl::SSCommand4));
+    EXPECT_TRUE(w.app.Form().State(ctl::SSCommand2[0]).chosen);
+    EXPECT_FALSE(w.app.Form().State(ctl::SSCommand2[1]).chosen);
 }
 
 void CheckBoxesActLikeTheirButtonsAndNeverUntickARow(WindowUnderTest& w) {
     WindowProbe& p = w.probe;
     // An unticked box selects its choice, as its button does.
-    p.Click({u"Check1", 1});
+    p.Click(ctl::Check1[1]);
     EXPECT_EQ(TaxOption.StandardRate10, 1);
-    EXPECT_TRUE(p.Ticked({u"Check1", 1}));
-    EXPECT_FALSE(p.Ticked({u"Check1", 0}));
-    EXPECT_EQ(p.Painted(kStandardYes), kChosen);
-    EXPECT_EQ(p.Painted(kStandardNo), kNotChosen);
+    EXPECT_TRUE(p.Ticked(ctl::Check1[1]));
+    EXPECT_FALSE(p.Ticked(ctl::Check1[0]));
+    EXPECT_EQ(p.Painted(ctl::SSCommand3[1]), kChosen);
+    EXPECT_EQ(p.Painted(ctl::SSCommand3[0]), kNotChosen);
 
     // The ticked box clicked again stays ticked and nothing changes.
-    p.Click({u"Check1", 1});
+    p.Click(ctl::Check1[1]);
     EXPECT_EQ(TaxOption.StandardRate10, 1);
-    EXPECT_TRUE(p.Ticked({u"Check1", 1}));
-    EXPECT_FALSE(p.Ticked({u"Check1", 0}));
-    EXPECT_EQ(p.Painted(kStandardYes), kChosen);
-    EXPECT_FALSE(p.Enabled(kExecute));
+    EXPECT_TRUE(p.Ticked(ctl::Check1[1]));
+    EXPECT_FALSE(p.Ticked(ctl::Check1[0]));
+    EXPECT_EQ(p.Painted(ctl::SSCommand3[1]), kChosen);
+    EXPECT_FALSE(p.Enabled(ctl::SSCommand4));
 
-    p.Click({u"Check2", 0});
+    p.Click(ctl::Check2[0]);
     EXPECT_EQ(TaxOption.ReducedRate, 0);
-    EXPECT_TRUE(p.Enabled(kExecute));
+    EXPECT_TRUE(p.Enabled(ctl::SSCommand4));
     // What the screen shows is what the window's logic holds.
-    for (const char16_t* box : {u"Check1", u"Check2"}) {
+    for (const ControlArray& box : {ctl::Check1, ctl::Check2}) {
         for (int16_t k : {0, 1}) {
-            EXPECT_EQ(p.Ticked({box, k}), w.app.Form().State({box, k}).value == 1);
+            EXPECT_EQ(p.Ticked(box[k]), w.app.Form().State(box[k]).value == 1);
         }
     }
 }
 
 void DisabledExecuteTakesNoClick(WindowUnderTest& w) {
-    w.probe.Click(kExecute);
+    w.probe.Click(ctl::SSCommand4);
     EXPECT_TRUE(w.shell.messages.empty());
     EXPECT_FALSE(w.app.EndedWith());
 }
@@ -131,10 +124,10 @@ void DisabledExecuteTakesNoClick(WindowUnderTest& w) {
 void ExecuteAnsweredNoChangesNothing(WindowUnderTest& w) {
     WindowProbe& p = w.probe;
     const std::string before = StoreRow(w.drive);
-    p.Click(kReducedYes);
-    p.Click(kStandardYes);
+    p.Click(ctl::SSCommand2[1]);
+    p.Click(ctl::SSCommand3[1]);
     w.shell.SetNextAnswer(MsgAnswer::No);
-    p.Click(kExecute);
+    p.Click(ctl::SSCommand4);
     ASSERT_EQ(w.shell.messages.size(), 1U);
     EXPECT_EQ(w.shell.messages[0].text, u"変更開始しますか？");
     EXPECT_EQ(w.shell.messages[0].buttons, MsgButtons::YesNo);
@@ -142,18 +135,18 @@ void ExecuteAnsweredNoChangesNothing(WindowUnderTest& w) {
     EXPECT_EQ(w.shell.messages[0].title, u"軽減税率使用区分変更");
     EXPECT_TRUE(p.WindowVisible());
     EXPECT_TRUE(p.WindowEnabled());
-    EXPECT_TRUE(p.Enabled(kExecute));
+    EXPECT_TRUE(p.Enabled(ctl::SSCommand4));
     EXPECT_FALSE(w.app.EndedWith());
     EXPECT_EQ(StoreRow(w.drive), before);
 }
 
 void ExecuteAnsweredYesWritesTheStoreRowAndEndsNormally(WindowUnderTest& w) {
     WindowProbe& p = w.probe;
-    p.Click(kReducedYes);
-    p.Click(kStandardYes);
+    p.Click(ctl::SSCommand2[1]);
+    p.Click(ctl::SSCommand3[1]);
     w.shell.SetNextAnswer(MsgAnswer::Yes);
     w.shell.SetNextAnswer(MsgAnswer::OK);
-    p.Click(kExecute);
+    p.Click(ctl::SSCommand4);
     ASSERT_EQ(w.shell.messages.size(), 2U);
     EXPECT_EQ(w.shell.messages[1].text, u"終了しました");
     EXPECT_EQ(w.app.EndedWith(), std::optional<int>(kExitNormal));
@@ -162,7 +155,7 @@ void ExecuteAnsweredYesWritesTheStoreRowAndEndsNormally(WindowUnderTest& w) {
 }
 
 void ExitButtonUnloadsAndEndsNormally(WindowUnderTest& w) {
-    w.probe.Click(kExit);
+    w.probe.Click(ctl::SSCommand5);
     EXPECT_EQ(w.app.EndedWith(), std::optional<int>(kExitNormal));
     EXPECT_TRUE(w.app.Form().Unloaded());
     EXPECT_FALSE(w.probe.WindowVisible());
@@ -179,8 +172,8 @@ void ClosingTheWindowRunsTheUnloadStep(WindowUnderTest& w) {
 // disabled then) is refused: the connection stays for the transaction.
 void ClosingIsRefusedWhileTheChangeIsWritten(WindowUnderTest& w) {
     WindowProbe& p = w.probe;
-    p.Click(kReducedYes);
-    p.Click(kStandardYes);
+    p.Click(ctl::SSCommand2[1]);
+    p.Click(ctl::SSCommand3[1]);
     std::optional<bool> closed;
     bool enabledThen = true;
     w.shell.pendingInput.push_back([&w, &closed, &enabledThen] {
@@ -188,7 +181,7 @@ void ClosingIsRefusedWhileTheChangeIsWritten(WindowUnderTest& w) {
         closed = w.probe.Close();
     });
     w.shell.SetNextAnswer(MsgAnswer::Yes);
-    p.Click(kExecute);
+    p.Click(ctl::SSCommand4);
     ASSERT_TRUE(closed.has_value());
     EXPECT_FALSE(enabledThen);
     EXPECT_FALSE(*closed);
@@ -205,30 +198,30 @@ void ReturnPressesTheFocusedButton(WindowUnderTest& w) {
     EXPECT_TRUE(p.WindowVisible());
     EXPECT_FALSE(w.app.EndedWith());
 
-    ASSERT_TRUE(TabTo(p, kReducedYes));
+    ASSERT_TRUE(TabTo(p, ctl::SSCommand2[1]));
     p.Return();
     EXPECT_EQ(TaxOption.ReducedRate, 1);
-    EXPECT_EQ(p.Painted(kReducedYes), kChosen);
-    EXPECT_FALSE(p.Enabled(kExecute));
+    EXPECT_EQ(p.Painted(ctl::SSCommand2[1]), kChosen);
+    EXPECT_FALSE(p.Enabled(ctl::SSCommand4));
 
-    ASSERT_TRUE(TabTo(p, kStandardNo));
+    ASSERT_TRUE(TabTo(p, ctl::SSCommand3[0]));
     p.KeypadEnter();
     EXPECT_EQ(TaxOption.StandardRate10, 0);
-    EXPECT_TRUE(p.Enabled(kExecute));
+    EXPECT_TRUE(p.Enabled(ctl::SSCommand4));
 
-    ASSERT_TRUE(TabTo(p, kStandardYes));
+    ASSERT_TRUE(TabTo(p, ctl::SSCommand3[1]));
     p.Space();
     EXPECT_EQ(TaxOption.StandardRate10, 1);
 
     // Round the focus order to the execute button, usable now.
-    ASSERT_TRUE(TabTo(p, kExecute));
+    ASSERT_TRUE(TabTo(p, ctl::SSCommand4));
     w.shell.SetNextAnswer(MsgAnswer::No);
     p.Return();
     ASSERT_EQ(w.shell.messages.size(), 1U);
     EXPECT_EQ(w.shell.messages[0].text, u"変更開始しますか？");
     EXPECT_FALSE(w.app.EndedWith());
 
-    ASSERT_TRUE(TabTo(p, kExit));
+    ASSERT_TRUE(TabTo(p, ctl::SSCommand5));
     p.Return();
     EXPECT_EQ(w.app.EndedWith(), std::optional<int>(kExitNormal));
 }
@@ -237,25 +230,25 @@ void ReturnPressesTheFocusedButton(WindowUnderTest& w) {
 // row takes that choice; a ticked box stays ticked.
 void ReturnOnACheckBoxDoesWhatSpaceDoes(WindowUnderTest& w) {
     WindowProbe& p = w.probe;
-    ASSERT_TRUE(TabTo(p, {u"Check2", 0}));
+    ASSERT_TRUE(TabTo(p, ctl::Check2[0]));
     p.Return();
-    EXPECT_TRUE(p.Ticked({u"Check2", 0}));
+    EXPECT_TRUE(p.Ticked(ctl::Check2[0]));
     EXPECT_EQ(TaxOption.ReducedRate, 0);
-    EXPECT_EQ(p.Painted(kReducedNo), kChosen);
+    EXPECT_EQ(p.Painted(ctl::SSCommand2[0]), kChosen);
     p.Return();
-    EXPECT_TRUE(p.Ticked({u"Check2", 0}));
+    EXPECT_TRUE(p.Ticked(ctl::Check2[0]));
     EXPECT_EQ(TaxOption.ReducedRate, 0);
 
-    ASSERT_TRUE(TabTo(p, {u"Check1", 1}));
+    ASSERT_TRUE(TabTo(p, ctl::Check1[1]));
     p.Space();
-    EXPECT_TRUE(p.Ticked({u"Check1", 1}));
+    EXPECT_TRUE(p.Ticked(ctl::Check1[1]));
     EXPECT_EQ(TaxOption.StandardRate10, 1);
-    EXPECT_TRUE(p.Enabled(kExecute));
+    EXPECT_TRUE(p.Enabled(ctl::SSCommand4));
 }
 
 void FocusIsShownOnACheckBox(WindowUnderTest& w) {
     WindowProbe& p = w.probe;
-    const ControlId box{u"Check2", 1};
+    const ControlId box = ctl::Check2[1];
     EXPECT_FALSE(p.FocusFrameShown(box));
     ASSERT_TRUE(TabTo(p, box));
     EXPECT_TRUE(p.FocusFrameShown(box));
@@ -272,7 +265,7 @@ void FailureInsideAHandlerIsTheOneReport(WindowUnderTest& w) {
     const std::string before = StoreRow(w.drive);
     w.shell.pendingInput.push_back([] { throw std::bad_alloc(); });
     testing::internal::CaptureStderr();
-    p.Click(kReducedYes);
+    p.Click(ctl::SSCommand2[1]);
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(w.shell.messages.size(), 1U);
     const std::u16string report = u"実行時エラー '7':\r\n\r\nメモリが不足しています。";

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ struct WindowCase {
     std::string name;
     std::function<void(WindowUnderTest&)> run;
 };
+
+// How the test log names a case: by its name.
+inline void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::vector<WindowCase>& WindowCases();
 

@@ -55,9 +55,9 @@ std::optional<int> WindowTest::Click(const ControlId& id) {
 
 void WindowTest::LoadAndChoose(int16_t reducedRate, int16_t standardRate10) {
     ASSERT_EQ(Load(), std::nullopt) << ::testing::PrintToString(Messages());
-    ASSERT_EQ(Click({u"SSCommand2", reducedRate}), std::nullopt);
-    ASSERT_EQ(Click({u"SSCommand3", standardRate10}), std::nullopt);
-    ASSERT_TRUE(form->State({u"SSCommand4", kNoIndex}).enabled);
+    ASSERT_EQ(Click(ctl::SSCommand2[reducedRate]), std::nullopt);
+    ASSERT_EQ(Click(ctl::SSCommand3[standardRate10]), std::nullopt);
+    ASSERT_TRUE(form->State(ctl::SSCommand4).enabled);
 }
 
 std::vector<std::string> WindowTest::Trace() const {

@@ -7,110 +7,67 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <ole2.h>
-#include <oleacc.h>
-
 #include <string>
 
+#include "win32/accessible_object.h"
 #include "win32/loaded_window.h"
 
 namespace rivo::win32 {
 namespace {
-
-VARIANT Self() {
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    return self;
-}
-
-// The client object of a control, as a screen reader gets it.
-class Accessible {
-  public:
-    explicit Accessible(HWND hwnd) {
-        AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                   reinterpret_cast<void**>(&object_));
-    }
-    ~Accessible() {
-        if (object_) object_->Release();
-    }
-    Accessible(const Accessible&) = delete;
-    Accessible& operator=(const Accessible&) = delete;
-
-    bool Valid() const { return object_ != nullptr; }
-    std::u16string Name() const {
-        BSTR name = nullptr;
-        if (object_->get_accName(Self(), &name) != S_OK || !name) return u"";
-        std::u16string text(reinterpret_cast<const char16_t*>(name), SysStringLen(name));
-        SysFreeString(name);
-        return text;
-    }
-    bool Checked() const {
-        VARIANT state;
-        VariantInit(&state);
-        if (FAILED(object_->get_accState(Self(), &state)) || state.vt != VT_I4) return false;
-        return (state.lVal & STATE_SYSTEM_CHECKED) != 0;
-    }
-
-  private:
-    IAccessible* object_ = nullptr;
-};
 
 class Win32Accessibility : public ::testing::Test, public test::LoadedWindow {
   protected:
     static void SetUpTestSuite() { CoInitialize(nullptr); }
     static void TearDownTestSuite() { CoUninitialize(); }
 
-    void Click(const char16_t* name, int16_t index) {
-        SendMessageW(H(name, index), BM_CLICK, 0, 0);
+    void Click(const ControlId& id) {
+        SendMessageW(H(id), BM_CLICK, 0, 0);
         PumpWaitingMessages(&window_);
     }
 };
 
 TEST_F(Win32Accessibility, ChoiceButtonsGiveTheirCaptionAndChosenState) {
     const struct {
-        const char16_t* name;
-        int16_t index;
+        ControlId id;
         const char16_t* caption;
-    } choices[] = {{u"SSCommand2", 1, u"する"},
-                   {u"SSCommand2", 0, u"しない"},
-                   {u"SSCommand3", 1, u"する"},
-                   {u"SSCommand3", 0, u"しない"}};
+    } choices[] = {{ctl::SSCommand2[1], u"する"},
+                   {ctl::SSCommand2[0], u"しない"},
+                   {ctl::SSCommand3[1], u"する"},
+                   {ctl::SSCommand3[0], u"しない"}};
     for (const auto& c : choices) {
-        Accessible a(H(c.name, c.index));
+        Accessible a(H(c.id));
         ASSERT_TRUE(a.Valid());
         EXPECT_EQ(a.Name(), c.caption);
         EXPECT_FALSE(a.Checked());
     }
 
-    Click(u"SSCommand2", 1);
-    EXPECT_TRUE(Accessible(H(u"SSCommand2", 1)).Checked());
-    EXPECT_FALSE(Accessible(H(u"SSCommand2", 0)).Checked());
-    EXPECT_FALSE(Accessible(H(u"SSCommand3", 1)).Checked());
+    Click(ctl::SSCommand2[1]);
+    EXPECT_TRUE(Accessible(H(ctl::SSCommand2[1])).Checked());
+    EXPECT_FALSE(Accessible(H(ctl::SSCommand2[0])).Checked());
+    EXPECT_FALSE(Accessible(H(ctl::SSCommand3[1])).Checked());
 
     // A check box moves the choice too, and the state follows it.
-    Click(u"Check2", 0);
-    EXPECT_FALSE(Accessible(H(u"SSCommand2", 1)).Checked());
-    EXPECT_TRUE(Accessible(H(u"SSCommand2", 0)).Checked());
+    Click(ctl::Check2[0]);
+    EXPECT_FALSE(Accessible(H(ctl::SSCommand2[1])).Checked());
+    EXPECT_TRUE(Accessible(H(ctl::SSCommand2[0])).Checked());
 
     // The check boxes are named as their row's choice.
-    EXPECT_EQ(Accessible(H(u"Check2", 1)).Name(), u"軽減税率取扱　する");
-    EXPECT_EQ(Accessible(H(u"Check1", 0)).Name(), u"通常税率を１０％に　しない");
+    EXPECT_EQ(Accessible(H(ctl::Check2[1])).Name(), u"軽減税率取扱　する");
+    EXPECT_EQ(Accessible(H(ctl::Check1[0])).Name(), u"通常税率を１０％に　しない");
 
     // The exit and execute buttons are plain buttons named by their captions.
-    EXPECT_EQ(Accessible(H(u"SSCommand5")).Name(), u"終了");
-    EXPECT_FALSE(Accessible(H(u"SSCommand5")).Checked());
-    EXPECT_EQ(Accessible(H(u"SSCommand4")).Name(), u"実行");
+    EXPECT_EQ(Accessible(H(ctl::SSCommand5)).Name(), u"終了");
+    EXPECT_FALSE(Accessible(H(ctl::SSCommand5)).Checked());
+    EXPECT_EQ(Accessible(H(ctl::SSCommand4)).Name(), u"実行");
 }
 
 TEST_F(Win32Accessibility, PanelsAndLabelsAreNamedByTheirCaptionsAfterTheLoadStep) {
     // The load step filled the settings panels and rewrote the foot note.
-    EXPECT_EQ(Accessible(H(u"SSPanel7")).Name(), u"通常");
-    EXPECT_EQ(Accessible(H(u"SSPanel8")).Name(), u"8%");
-    EXPECT_EQ(Accessible(H(u"SSPanel10")).Name(), u"軽減税率取扱");
-    EXPECT_EQ(Accessible(H(u"Label5")).Name(), u"軽減税率使用区分変更");
-    EXPECT_EQ(Accessible(H(u"Label1", 2)).Name(),
+    EXPECT_EQ(Accessible(H(ctl::SSPanel7)).Name(), u"通常");
+    EXPECT_EQ(Accessible(H(ctl::SSPanel8)).Name(), u"8%");
+    EXPECT_EQ(Accessible(H(ctl::SSPanel10)).Name(), u"軽減税率取扱");
+    EXPECT_EQ(Accessible(H(ctl::Label5)).Name(), u"軽減税率使用区分変更");
+    EXPECT_EQ(Accessible(H(ctl::Label1[2])).Name(),
               u"注意）軽減税率の対象商品は、「店販登録」で軽減税率\r\n"
               u"　　　対象区分の変更を忘れずに行って下さい！");
 }

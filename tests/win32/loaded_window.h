@@ -7,7 +7,6 @@
 #include "support/drive_c.h"
 #include "support/scripted_shell.h"
 #include "ui/win32/win32_shell.h"
-#include "ui/win32/win32_view.h"
 #include "ui/win32/win32_window.h"
 #include "win32/win32_store.h"
 
@@ -22,16 +21,13 @@ class LoadedWindow {
         window_.Show();
     }
 
-    HWND H(const char16_t* name, int16_t index = kNoIndex) const {
-        return window_.ControlHandle({name, index});
-    }
+    HWND H(const ControlId& id) const { return window_.ControlHandle(id); }
 
     rivo::test::TempDriveC drive_;
     Win32Window window_{96};
-    Win32View view_{window_};
     Win32Shell skinShell_{&window_};
     rivo::test::ScriptedShell shell_{&skinShell_};
-    AppWindow app_{view_, shell_};
+    AppWindow app_{window_, shell_};
 };
 
 }  // namespace rivo::win32::test

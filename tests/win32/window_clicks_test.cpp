@@ -165,18 +165,18 @@ class Win32WindowPaint : public Win32WindowTest, public ::testing::Test {
 };
 
 TEST_F(Win32WindowPaint, DisabledCaptionIsGreyAndTheFootNoteSitsOnTheBackdrop) {
-    HWND execute = window_.ControlHandle({u"SSCommand4", kNoIndex});
+    HWND execute = window_.ControlHandle(ctl::SSCommand4);
     const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
     const COLORREF text = GetSysColor(COLOR_BTNTEXT);
     EXPECT_GT(PixelsOf(execute, grey), 0);
     EXPECT_EQ(PixelsOf(execute, text), 0);
-    probe_.Click({u"SSCommand2", 1});
-    probe_.Click({u"SSCommand3", 0});
+    probe_.Click(ctl::SSCommand2[1]);
+    probe_.Click(ctl::SSCommand3[0]);
     EXPECT_EQ(PixelsOf(execute, grey), 0);
     EXPECT_GT(PixelsOf(execute, text), 0);
 
     // The foot note is painted on the light-cyan backdrop.
-    HWND note = window_.ControlHandle({u"Label1", 2});
+    HWND note = window_.ControlHandle(ctl::Label1[2]);
     RECT r;
     GetClientRect(note, &r);
     HDC dc = GetDC(note);

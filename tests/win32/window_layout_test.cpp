@@ -110,12 +110,12 @@ TEST(Win32WindowLayout, ColoursAreTheTablesAndSeeThroughLabelsShowWhatIsUnderThe
     }
     // The foot note lies on the light-cyan backdrop, not on the window's
     // dark cyan; the hints on their panel.
-    EXPECT_EQ(window.ShownBackColor({u"Label1", 2}), cyan);
-    EXPECT_EQ(window.ShownBackColor({u"Label1", 0}), cyan);
-    EXPECT_EQ(window.ShownBackColor({u"Label1", 1}), cyan);
+    EXPECT_EQ(window.ShownBackColor(ctl::Label1[2]), cyan);
+    EXPECT_EQ(window.ShownBackColor(ctl::Label1[0]), cyan);
+    EXPECT_EQ(window.ShownBackColor(ctl::Label1[1]), cyan);
     // A colour the program sets replaces the table's.
-    window.SetBackColor({u"Label5", kNoIndex}, Rgb(0, 134, 189));
-    EXPECT_EQ(window.ShownBackColor({u"Label5", kNoIndex}), RGB(0, 134, 189));
+    window.SetBackColor(ctl::Label5, Rgb(0, 134, 189));
+    EXPECT_EQ(window.ShownBackColor(ctl::Label5), RGB(0, 134, 189));
 }
 
 TEST(Win32WindowLayout, FontsAreTheTablesAtTheDpi) {
@@ -136,38 +136,22 @@ TEST(Win32WindowLayout, FontsAreTheTablesAtTheDpi) {
         EXPECT_EQ(lf.lfCharSet, 128);
     }
     // Panels and check boxes have no font of their own: the window's.
-    auto panelFont = SendMessageW(window.ControlHandle({u"SSPanel3", kNoIndex}), WM_GETFONT, 0, 0);
+    auto panelFont = SendMessageW(window.ControlHandle(ctl::SSPanel3), WM_GETFONT, 0, 0);
     EXPECT_EQ(reinterpret_cast<HFONT>(panelFont), window.Font());
-}
-
-TEST(Win32WindowLayout, LaterEntriesAreDrawnOverEarlierOnes) {
-    Win32Window window(96);
-    // Inside both the exit button and the title strip; inside both the
-    // backdrop and the foot note.
-    const struct {
-        POINT at;
-        const char16_t* top;
-        int16_t index;
-    } cases[] = {{{40, 20}, u"SSCommand5", kNoIndex}, {{50, 430}, u"Label1", 2}};
-    for (const auto& c : cases) {
-        HWND hit = ChildWindowFromPointEx(window.hwnd, c.at, CWP_SKIPINVISIBLE);
-        EXPECT_EQ(hit, window.ControlHandle({c.top, c.index})) << Name({c.top, c.index});
-    }
 }
 
 TEST(Win32WindowLayout, FocusMovesInTheTablesOrderNotTheOrderOfCreation) {
     Win32Window window(96);
     window.Show();
-    const std::vector<ControlId> order{{u"SSCommand5", kNoIndex}, {u"SSCommand4", kNoIndex},
-                                       {u"SSCommand2", 0},        {u"Check2", 0},
-                                       {u"SSCommand2", 1},        {u"Check2", 1},
-                                       {u"SSCommand3", 0},        {u"Check1", 0},
-                                       {u"SSCommand3", 1},        {u"Check1", 1}};
+    const std::vector<ControlId> order{ctl::SSCommand5,    ctl::SSCommand4,    ctl::SSCommand2[0],
+                                       ctl::Check2[0],     ctl::SSCommand2[1], ctl::Check2[1],
+                                       ctl::SSCommand3[0], ctl::Check1[0],     ctl::SSCommand3[1],
+                                       ctl::Check1[1]};
     // The disabled execute button is passed over until it is enabled.
     EXPECT_EQ(GetFocus(), window.ControlHandle(order[0]));
     EXPECT_EQ(window.NextInFocusOrder(window.ControlHandle(order[0]), false),
               window.ControlHandle(order[2]));
-    window.SetControlEnabled({u"SSCommand4", kNoIndex}, true);
+    window.SetEnabled(ctl::SSCommand4, true);
 
     // Tab as the user presses it, through the window's own key handling.
     for (size_t i = 1; i <= order.size(); ++i) {

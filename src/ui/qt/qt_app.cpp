@@ -10,7 +10,6 @@
 #include "app/app_window.h"
 #include "ui/qt/qt_shell.h"
 #include "ui/qt/qt_style.h"
-#include "ui/qt/qt_view.h"
 #include "ui/qt/qt_window.h"
 
 namespace rivo::qt {
@@ -28,9 +27,8 @@ bool PrepareApplication(QApplication& app) {
 
 int RunProgram(QApplication& app, const std::function<void(QtWindow&)>& shown) {
     QtWindow window;
-    QtView view(window);
     QtShell shell(&window);
-    AppWindow program(view, shell);
+    AppWindow program(window, shell);
     window.SetInput(&program);
     return program.Run(
         [&window, &shown] {

@@ -54,7 +54,7 @@ bool QtShell::PrevInstance() {
 }
 
 void QtShell::UnloadWindow() {
-    if (window_) window_->MarkUnloaded();
+    if (window_) window_->hide();
 }
 
 void QtShell::EndProcess(int status) {

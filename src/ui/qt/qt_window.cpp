@@ -5,10 +5,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <vector>
 
@@ -39,6 +41,10 @@ QString ButtonStyleSheet(const QColor& fore, const QColor& back) {
                "QPushButton:focus { outline: 1px dotted black; }"
                "QPushButton:disabled { color: rgb(128, 128, 128); }")
         .arg(Rgb(back), Rgb(fore));
+}
+
+float Twips(int pixels) {
+    return static_cast<float>(PixelsToTwips(pixels));
 }
 
 void PaintBack(QWidget* w, const QColor& back) {
@@ -257,17 +263,51 @@ void QtWindow::MoveOuterTo(const QPoint& topLeft) {
     move(topLeft + QPoint(frameBeforeShow_->left(), frameBeforeShow_->top()));
 }
 
-void QtWindow::MarkUnloaded() {
-    unloaded_ = true;
-    hide();
+void QtWindow::SetWindowEnabled(bool enabled) {
+    setEnabled(enabled);
+}
+
+float QtWindow::WindowLeft() {
+    return Twips(OuterGeometry().x());
+}
+
+float QtWindow::WindowTop() {
+    return Twips(OuterGeometry().y());
+}
+
+void QtWindow::SetWindowLeft(float twips) {
+    MoveOuterTo(QPoint(TwipsToPixels(twips), OuterGeometry().y()));
+}
+
+void QtWindow::SetWindowTop(float twips) {
+    MoveOuterTo(QPoint(OuterGeometry().x(), TwipsToPixels(twips)));
+}
+
+float QtWindow::WindowWidth() {
+    return Twips(OuterGeometry().width());
+}
+
+float QtWindow::WindowHeight() {
+    return Twips(OuterGeometry().height());
+}
+
+float QtWindow::ScreenWidth() {
+    QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shown ? Twips(shown->geometry().width()) : 0.0F;
+}
+
+float QtWindow::ScreenHeight() {
+    QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shown ? Twips(shown->geometry().height()) : 0.0F;
 }
 
 void QtWindow::closeEvent(QCloseEvent* event) {
-    if (!unloaded_ && input_ && !input_->Close()) {
+    // The program says whether the window goes (once unloaded, it always
+    // does); without one it simply goes.
+    if (input_ && !input_->Close()) {
         event->ignore();
         return;
     }
-    unloaded_ = true;
     event->accept();
 }
 

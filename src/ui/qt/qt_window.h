@@ -3,7 +3,10 @@
 // initial state, focus order, drawing order and presentation all come from
 // there). User clicks, Return or Space on a focused button or check box and
 // closing the window through the window system go to the WindowInput given;
-// changes made by the program never raise a click.
+// changes made by the program never raise a click. It is the program's view:
+// what frm_RIVO sets on its controls goes to the widgets, and the window's
+// position and size and the screen's size are read in pixels and given in
+// twips (15 twips a pixel).
 #pragma once
 
 #include <QColor>
@@ -16,12 +19,13 @@
 
 #include "app/app_window.h"
 #include "app/control_table.h"
+#include "app/view.h"
 
 class QCloseEvent;
 
 namespace rivo::qt {
 
-class QtWindow : public QWidget {
+class QtWindow : public QWidget, public View {
     Q_OBJECT
 
   public:
@@ -35,11 +39,26 @@ class QtWindow : public QWidget {
     // The object name Qt knows a control by: "SSCommand5", "SSCommand2_1".
     static QString ObjectName(const ControlId& id);
 
-    void SetCaption(const ControlId& id, const std::u16string& caption);
-    void SetBackColor(const ControlId& id, const Color& color);
-    void SetValue(const ControlId& id, int16_t value);
-    void SetEnabled(const ControlId& id, bool enabled);
-    void SetChosen(const ControlId& id, bool chosen);
+    // --- View ------------------------------------------------------------------
+    void SetCaption(const ControlId& id, const std::u16string& caption) override;
+    void SetBackColor(const ControlId& id, const Color& color) override;
+    void SetValue(const ControlId& id, int16_t value) override;
+    void SetEnabled(const ControlId& id, bool enabled) override;
+    void SetChosen(const ControlId& id, bool chosen) override;
+    void SetWindowEnabled(bool enabled) override;
+    // The outer frame counts, as the window system gives it or, before the
+    // window is first shown, as the window manager says it will be. A
+    // negative position (a screen smaller than the window) is applied as it
+    // is.
+    float WindowLeft() override;
+    float WindowTop() override;
+    void SetWindowLeft(float twips) override;
+    void SetWindowTop(float twips) override;
+    float WindowWidth() override;
+    float WindowHeight() override;
+    float ScreenWidth() override;
+    float ScreenHeight() override;
+
     // The back colour last given to a control (from the table or the program).
     std::optional<QColor> BackColor(const ControlId& id) const;
 
@@ -49,11 +68,6 @@ class QtWindow : public QWidget {
     QRect OuterGeometry();
     // Places the window so that its outer top left corner is at `topLeft`.
     void MoveOuterTo(const QPoint& topLeft);
-
-    // The window's unload step has run: it leaves the screen and a later
-    // close through the window system does nothing more.
-    void MarkUnloaded();
-    bool Unloaded() const { return unloaded_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,7 +85,6 @@ class QtWindow : public QWidget {
     WindowInput* input_ = nullptr;
     std::map<ControlId, QWidget*> controls_;
     std::map<ControlId, QColor> backColors_;
-    bool unloaded_ = false;
     // The window manager's frame, asked for once before the first show.
     std::optional<QMargins> frameBeforeShow_;
 };

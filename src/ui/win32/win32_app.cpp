@@ -7,7 +7,6 @@
 
 #include "app/app_window.h"
 #include "ui/win32/win32_shell.h"
-#include "ui/win32/win32_view.h"
 #include "ui/win32/win32_window.h"
 
 namespace rivo::win32 {
@@ -19,9 +18,8 @@ void PrepareApplication() {
 
 int RunProgram() {
     Win32Window window;
-    Win32View view(window);
     Win32Shell shell(&window);
-    AppWindow program(view, shell);
+    AppWindow program(window, shell);
     window.SetInput(&program);
     window.SetQuitOnDestroy(true);
     return program.Run([&window] { window.Show(); },

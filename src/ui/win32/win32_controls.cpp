@@ -126,22 +126,22 @@ void Wnd::RegisterOwnClass(const wchar_t* className) {
     RegisterClassExW(&wc);
 }
 
-void Wnd::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, const ControlArgs& args) {
+void Wnd::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, const Placement& at) {
     RegisterOwnClass(className);
-    const RECT& r = args.rect;
-    CreateWindowExW(exStyle, className, Wide(args.text).c_str(), style, r.left, r.top,
-                    r.right - r.left, r.bottom - r.top, args.parent,
-                    args.parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)) : nullptr,
+    const RECT& r = at.rect;
+    CreateWindowExW(exStyle, className, Wide(at.text).c_str(), style, r.left, r.top,
+                    r.right - r.left, r.bottom - r.top, at.parent,
+                    at.parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(at.id)) : nullptr,
                     GetModuleHandleW(nullptr), this);
 }
 
-void Wnd::CreateSystem(const wchar_t* className, DWORD style, const ControlArgs& args) {
-    const RECT& r = args.rect;
+void Wnd::CreateSystem(const wchar_t* className, DWORD style, const Placement& at, bool tabStop) {
+    const RECT& r = at.rect;
     hwnd = CreateWindowExW(
-        0, className, Wide(args.text).c_str(),
-        style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (args.tabStop ? WS_TABSTOP : 0), r.left,
-        r.top, r.right - r.left, r.bottom - r.top, args.parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)), GetModuleHandleW(nullptr), nullptr);
+        0, className, Wide(at.text).c_str(),
+        style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (tabStop ? WS_TABSTOP : 0), r.left, r.top,
+        r.right - r.left, r.bottom - r.top, at.parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(at.id)), GetModuleHandleW(nullptr), nullptr);
     // The system's classes leave the user data to the program: it names
     // the wrapper, so that a parent finds it (FromHandle).
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -168,6 +168,9 @@ LRESULT CALLBACK Wnd::RouteMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     auto* self = reinterpret_cast<Wnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    // The window and the panels are the only parents: what concerns one of
+    // their controls is that control's to answer.
+    if (LRESULT result = 0; RouteToControl(msg, wp, lp, result)) return result;
     return self->OnMessage(msg, wp, lp);
 }
 
@@ -215,8 +218,9 @@ LRESULT PaintedWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 // --- Label -------------------------------------------------------------------
 
-void Label::Create(const ControlArgs& args) {
-    CreateOwn(L"RivoLabel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, args);
+void Label::Create(const CreateArgs& args) {
+    centred_ = args.centred;
+    CreateOwn(L"RivoLabel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, args.at);
 }
 
 void Label::Paint(HDC dc, RECT client) {
@@ -228,23 +232,8 @@ void Label::Paint(HDC dc, RECT client) {
 
 // --- Panel -------------------------------------------------------------------
 
-void Panel::Create(const ControlArgs& args) {
-    CreateOwn(L"RivoPanel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, args);
-}
-
-LRESULT Panel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-        case WM_COMMAND:
-        case WM_DRAWITEM:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN: {
-            LRESULT result = 0;
-            if (RouteToControl(msg, wp, lp, result)) return result;
-            return PaintedWnd::OnMessage(msg, wp, lp);
-        }
-        default:
-            return PaintedWnd::OnMessage(msg, wp, lp);
-    }
+void Panel::Create(const CreateArgs& args) {
+    CreateOwn(L"RivoPanel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, args.at);
 }
 
 void Panel::Paint(HDC dc, RECT client) {
@@ -255,8 +244,9 @@ void Panel::Paint(HDC dc, RECT client) {
 
 // --- ColorButton -------------------------------------------------------------
 
-void ColorButton::Create(const ControlArgs& args) {
-    CreateSystem(L"BUTTON", BS_PUSHBUTTON | BS_OWNERDRAW, args);
+void ColorButton::Create(const CreateArgs& args) {
+    choice_ = args.choice;
+    CreateSystem(L"BUTTON", BS_PUSHBUTTON | BS_OWNERDRAW, args.at, args.tabStop);
 }
 
 void ColorButton::SetColors(COLORREF fore, COLORREF back) {
@@ -332,8 +322,9 @@ CheckBox::~CheckBox() {
     if (brush_) DeleteObject(brush_);
 }
 
-void CheckBox::Create(const ControlArgs& args) {
-    CreateSystem(L"BUTTON", BS_AUTOCHECKBOX, args);
+void CheckBox::Create(const CreateArgs& args) {
+    CreateSystem(L"BUTTON", BS_AUTOCHECKBOX, args.at, args.tabStop);
+    SetChecked(args.checked);
 }
 
 LRESULT CheckBox::OnSystemMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -1,11 +1,13 @@
 // Thin typed wrappers over the Win32 controls the window is made of, one
 // small class per kind: a label and a raised panel (window classes of the
 // program's own, painted here), an owner-drawn colour button and a check
-// box (the system's BUTTON class). Each keeps its HWND and the look the
+// box (the system's BUTTON class). Each is created from creation arguments
+// of its own kind (Label::CreateArgs, ...), keeps its HWND and the look the
 // window gave it, and answers the messages its parent receives about it
-// (WM_COMMAND, WM_DRAWITEM, WM_CTLCOLOR*): a parent hands each such message
-// to the control it concerns (RouteToControl). None knows the window's
-// logic; a click goes to the callback the window gave.
+// (WM_COMMAND, WM_DRAWITEM, WM_CTLCOLOR*): the message procedure of the
+// program's own window classes hands each such message to the control it
+// concerns before the parent sees it. None knows the window's logic; a
+// click goes to the callback the window gave.
 #pragma once
 
 #include <windows.h>
@@ -15,13 +17,12 @@
 
 namespace rivo::win32 {
 
-// Where a control goes and what it starts with.
-struct ControlArgs {
-    HWND parent = nullptr;
-    RECT rect{};  // in the parent's client area, pixels
-    int id = 0;   // the control id of its notifications
-    std::u16string text;
-    bool tabStop = false;
+// Where a window goes, what every kind's creation arguments start with.
+struct Placement {
+    HWND parent = nullptr;  // none for a top-level window
+    RECT rect{};            // in the parent's client area (or the screen), pixels
+    int id = 0;             // the control id of its notifications
+    std::u16string text{};
 };
 
 // Any window: its handle and what every kind shares.
@@ -54,10 +55,6 @@ class Wnd {
     // The wrapper of a window of the program's own class or of a control
     // created here; nullptr for any other window.
     static Wnd* FromHandle(HWND handle);
-    // Hands a message a parent received about one of its controls
-    // (WM_COMMAND, WM_DRAWITEM, WM_CTLCOLOR*) to that control; true with
-    // `result` set when the control answered it.
-    static bool RouteToControl(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
   protected:
     // A message the parent received about this control; false leaves it to
@@ -68,10 +65,10 @@ class Wnd {
     // Registers `className` (once) with the handler that routes messages to
     // the Wnd created on it.
     static void RegisterOwnClass(const wchar_t* className);
-    void CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, const ControlArgs& args);
+    void CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, const Placement& at);
     // Creates a control of a system class whose messages pass through
     // OnSystemMessage before (or instead of) the class's own procedure.
-    void CreateSystem(const wchar_t* className, DWORD style, const ControlArgs& args);
+    void CreateSystem(const wchar_t* className, DWORD style, const Placement& at, bool tabStop);
     // A message to a control of a system class; the default hands it to the
     // class's own procedure.
     virtual LRESULT OnSystemMessage(UINT msg, WPARAM wp, LPARAM lp);
@@ -79,6 +76,12 @@ class Wnd {
     HFONT font_ = nullptr;
 
   private:
+    // Hands a message a parent received about one of its controls
+    // (WM_COMMAND, WM_DRAWITEM, WM_CTLCOLOR*) to that control; true with
+    // `result` set when the control answered it.
+    static bool RouteToControl(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    // The procedure of the program's own classes: the messages about a
+    // child control go to that control first, the rest to OnMessage.
     static LRESULT CALLBACK RouteMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     static LRESULT CALLBACK RouteSystemMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -107,10 +110,13 @@ class PaintedWnd : public Wnd {
 // A caption drawn on a filled rectangle; never takes the focus.
 class Label : public PaintedWnd {
   public:
-    void Create(const ControlArgs& args);
-    // Centred on one line (the title strip) instead of from the top left,
-    // wrapped.
-    void SetCentred(bool centred) { centred_ = centred; }
+    struct CreateArgs {
+        Placement at{};
+        // Centred on one line (the title strip) instead of from the top
+        // left, wrapped.
+        bool centred = false;
+    };
+    void Create(const CreateArgs& args);
 
   protected:
     void Paint(HDC dc, RECT client) override;
@@ -124,10 +130,12 @@ class Label : public PaintedWnd {
 // those controls, as the top-level window's do.
 class Panel : public PaintedWnd {
   public:
-    void Create(const ControlArgs& args);
+    struct CreateArgs {
+        Placement at{};
+    };
+    void Create(const CreateArgs& args);
 
   protected:
-    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void Paint(HDC dc, RECT client) override;
 };
 
@@ -135,10 +143,14 @@ class Panel : public PaintedWnd {
 // while pressed, its caption embossed grey while disabled.
 class ColorButton : public Wnd {
   public:
-    void Create(const ControlArgs& args);
-    // A choice of a selector row: assistive technology reads it as checked
-    // while it is chosen (SetChosen).
-    void SetChoice(bool choice) { choice_ = choice; }
+    struct CreateArgs {
+        Placement at{};
+        bool tabStop = false;
+        // A choice of a selector row: assistive technology reads it as
+        // checked while it is chosen (SetChosen).
+        bool choice = false;
+    };
+    void Create(const CreateArgs& args);
     void SetChosen(bool chosen);
     bool Chosen() const { return chosen_; }
     void SetColors(COLORREF fore, COLORREF back) override;
@@ -163,8 +175,13 @@ class ColorButton : public Wnd {
 // it draws its own around the whole control while it has the focus.
 class CheckBox : public Wnd {
   public:
+    struct CreateArgs {
+        Placement at{};
+        bool tabStop = false;
+        bool checked = false;
+    };
     ~CheckBox() override;
-    void Create(const ControlArgs& args);
+    void Create(const CreateArgs& args);
     void SetChecked(bool checked);
     // The back colour only: the caption is not seen.
     void SetColors(COLORREF fore, COLORREF back) override;

@@ -55,7 +55,7 @@ bool Win32Shell::PrevInstance() {
 }
 
 void Win32Shell::UnloadWindow() {
-    if (window_) window_->MarkUnloaded();
+    if (window_) ShowWindow(window_->hwnd, SW_HIDE);
 }
 
 void Win32Shell::EndProcess(int status) {

@@ -52,10 +52,9 @@ void Win32Window::Build() {
 
     RECT frame{0, 0, TwipsToPixels(window.width, dpi_), TwipsToPixels(window.height, dpi_)};
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-    ControlArgs args;
-    args.rect = RECT{0, 0, frame.right - frame.left, frame.bottom - frame.top};
-    args.text = window.caption;
-    CreateOwn(L"RivoWindow", kWindowStyle, 0, args);
+    CreateOwn(L"RivoWindow", kWindowStyle, 0,
+              Placement{.rect = RECT{0, 0, frame.right - frame.left, frame.bottom - frame.top},
+                        .text = window.caption});
     if (window.font) SetFont(FontFor(*window.font));
     if (window.backColor) backColors_[window.id] = *window.backColor;
 
@@ -82,50 +81,48 @@ void Win32Window::Build() {
 }
 
 void Win32Window::MakeControl(const ControlSpec& row, HWND container, int commandId) {
-    ControlArgs args;
-    args.parent = container;
     const int left = TwipsToPixels(row.left, dpi_);
     const int top = TwipsToPixels(row.top, dpi_);
-    args.rect = RECT{left, top, left + TwipsToPixels(row.width, dpi_),
-                     top + TwipsToPixels(row.height, dpi_)};
-    args.id = commandId;
     // Active Accessibility reads a control's window text as its name; a
     // check box shows no caption, so its text is the name the table gives.
-    args.text = row.kind == ControlKind::CheckBox && !row.accessibleName.empty()
+    const Placement at{
+        .parent = container,
+        .rect = RECT{left, top, left + TwipsToPixels(row.width, dpi_),
+                     top + TwipsToPixels(row.height, dpi_)},
+        .id = commandId,
+        .text = row.kind == ControlKind::CheckBox && !row.accessibleName.empty()
                     ? row.accessibleName
-                    : row.caption;
-    args.tabStop = row.tabIndex >= 0;
+                    : row.caption,
+    };
+    const bool tabStop = row.tabIndex >= 0;
 
     Entry entry;
     entry.control = &row;
     switch (row.kind) {
         case ControlKind::Label: {
             auto label = std::make_unique<Label>();
-            label->SetCentred(row.centred);
-            label->Create(args);
+            label->Create({.at = at, .centred = row.centred});
             entry.label = label.get();
             entry.wnd = std::move(label);
             break;
         }
         case ControlKind::PushButton: {
             auto button = std::make_unique<ColorButton>();
-            button->Create(args);
-            button->SetChoice(row.choice);
+            button->Create({.at = at, .tabStop = tabStop, .choice = row.choice});
             entry.button = button.get();
             entry.wnd = std::move(button);
             break;
         }
         case ControlKind::CheckBox: {
             auto box = std::make_unique<CheckBox>();
-            box->Create(args);
-            box->SetChecked(row.value != 0);
+            box->Create({.at = at, .tabStop = tabStop, .checked = row.value != 0});
             entry.checkBox = box.get();
             entry.wnd = std::move(box);
             break;
         }
         case ControlKind::Panel: {
             auto panel = std::make_unique<Panel>();
-            panel->Create(args);
+            panel->Create({.at = at});
             entry.wnd = std::move(panel);
             break;
         }
@@ -280,8 +277,58 @@ void Win32Window::SetValue(const ControlId& id, int16_t value) {
     if (e && e->checkBox) e->checkBox->SetChecked(value != 0);
 }
 
-void Win32Window::SetControlEnabled(const ControlId& id, bool enabled) {
+void Win32Window::SetEnabled(const ControlId& id, bool enabled) {
     if (Wnd* w = Control(id)) w->SetEnabled(enabled);
+}
+
+void Win32Window::SetWindowEnabled(bool enabled) {
+    SetEnabled(enabled);
+}
+
+RECT Win32Window::Frame() const {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+float Win32Window::Twips(int pixels) const {
+    return PixelsToTwips(pixels, dpi_);
+}
+
+float Win32Window::WindowLeft() {
+    return Twips(Frame().left);
+}
+
+float Win32Window::WindowTop() {
+    return Twips(Frame().top);
+}
+
+void Win32Window::SetWindowLeft(float twips) {
+    SetWindowPos(hwnd, nullptr, TwipsToPixels(twips, dpi_), Frame().top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::SetWindowTop(float twips) {
+    SetWindowPos(hwnd, nullptr, Frame().left, TwipsToPixels(twips, dpi_), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+float Win32Window::WindowWidth() {
+    const RECT r = Frame();
+    return Twips(r.right - r.left);
+}
+
+float Win32Window::WindowHeight() {
+    const RECT r = Frame();
+    return Twips(r.bottom - r.top);
+}
+
+float Win32Window::ScreenWidth() {
+    return Twips(GetSystemMetrics(SM_CXSCREEN));
+}
+
+float Win32Window::ScreenHeight() {
+    return Twips(GetSystemMetrics(SM_CYSCREEN));
 }
 
 void Win32Window::SetChosen(const ControlId& id, bool chosen) {
@@ -327,21 +374,8 @@ bool Win32Window::PreTranslate(const MSG& msg) {
     return false;
 }
 
-void Win32Window::MarkUnloaded() {
-    unloaded_ = true;
-    ShowWindow(hwnd, SW_HIDE);
-}
-
 LRESULT Win32Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_COMMAND:
-        case WM_DRAWITEM:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN: {
-            LRESULT result = 0;
-            if (RouteToControl(msg, wp, lp, result)) return result;
-            return Wnd::OnMessage(msg, wp, lp);
-        }
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(hwnd, &client);
@@ -362,8 +396,9 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             }
             return 0;
         case WM_CLOSE:
-            if (!unloaded_ && input_ && !input_->Close()) return 0;
-            unloaded_ = true;
+            // The program says whether the window goes (once unloaded, it
+            // always does); without one it simply goes.
+            if (input_ && !input_->Close()) return 0;
             DestroyWindow(hwnd);
             return 0;
         case WM_DESTROY:

@@ -4,7 +4,10 @@
 // order is the table's, kept in a list of its own because Win32 would
 // otherwise tab in creation order. User clicks, Return or Space on a focused
 // button or check box and closing the window go to the WindowInput given;
-// changes made by the program never raise a click.
+// changes made by the program never raise a click. It is the program's view:
+// what frm_RIVO sets on its controls goes to them, and the window's position
+// and size and the screen's size are read in pixels and given in twips at
+// the window's DPI.
 #pragma once
 
 #include <windows.h>
@@ -17,11 +20,12 @@
 
 #include "app/app_window.h"
 #include "app/control_table.h"
+#include "app/view.h"
 #include "ui/win32/win32_controls.h"
 
 namespace rivo::win32 {
 
-class Win32Window : public Wnd {
+class Win32Window : public Wnd, public View {
   public:
     // Builds the window, hidden, at `dpi` (the screen's when 0).
     explicit Win32Window(int dpi = 0);
@@ -44,11 +48,25 @@ class Win32Window : public Wnd {
     // The control a window handle belongs to.
     std::optional<ControlId> IdOf(HWND hwnd) const;
 
-    void SetCaption(const ControlId& id, const std::u16string& caption);
-    void SetBackColor(const ControlId& id, const Color& color);
-    void SetValue(const ControlId& id, int16_t value);
-    void SetControlEnabled(const ControlId& id, bool enabled);
-    void SetChosen(const ControlId& id, bool chosen);
+    // --- View ------------------------------------------------------------------
+    void SetCaption(const ControlId& id, const std::u16string& caption) override;
+    void SetBackColor(const ControlId& id, const Color& color) override;
+    void SetValue(const ControlId& id, int16_t value) override;
+    using Wnd::SetEnabled;
+    void SetEnabled(const ControlId& id, bool enabled) override;
+    void SetChosen(const ControlId& id, bool chosen) override;
+    void SetWindowEnabled(bool enabled) override;
+    // The outer frame counts, as the window system gives it. A negative
+    // position (a screen smaller than the window) is applied as it is.
+    float WindowLeft() override;
+    float WindowTop() override;
+    void SetWindowLeft(float twips) override;
+    void SetWindowTop(float twips) override;
+    float WindowWidth() override;
+    float WindowHeight() override;
+    float ScreenWidth() override;
+    float ScreenHeight() override;
+
     // Whether a choice button is its row's chosen choice.
     bool Chosen(const ControlId& id) const;
     // The colour a control's background shows: its own, or for a label that
@@ -62,9 +80,6 @@ class Win32Window : public Wnd {
     // (keypad Enter too) on a focused button or check box, which presses it
     // as Space does; true when `msg` was handled and must not be dispatched.
     bool PreTranslate(const MSG& msg);
-
-    void MarkUnloaded();
-    bool Unloaded() const { return unloaded_; }
 
   protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -91,6 +106,8 @@ class Win32Window : public Wnd {
     void ResolveSeeThroughLabels();
     COLORREF UnderlyingColor(const ControlSpec& label) const;
     COLORREF BackOf(const std::u16string& containerName) const;
+    RECT Frame() const;
+    float Twips(int pixels) const;
     Entry* Find(const ControlId& id);
     const Entry* Find(const ControlId& id) const;
 
@@ -104,7 +121,6 @@ class Win32Window : public Wnd {
     HBRUSH windowBrush_ = nullptr;
     HWND savedFocus_ = nullptr;  // the control that had the focus when the window lost it
     bool quitOnDestroy_ = false;
-    bool unloaded_ = false;
 };
 
 }  // namespace rivo::win32

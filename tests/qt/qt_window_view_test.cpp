@@ -1,4 +1,4 @@
-// The view port on the Qt window: positions and sizes in twips (15 a pixel),
+// The Qt window as the view port: positions and sizes in twips (15 a pixel),
 // negative positions applied as they are, the screen's size, and what the
 // window's logic sets reaching the widgets without raising clicks.
 #include <gtest/gtest.h>
@@ -11,15 +11,14 @@
 #include "support/recorded_input.h"
 #include "ui/qt/qt_choice_button.h"
 #include "ui/qt/qt_panel.h"
-#include "ui/qt/qt_view.h"
 #include "ui/qt/qt_window.h"
 
 namespace rivo::qt {
 namespace {
 
-TEST(QtView, PositionsAndSizesAreInTwipsAndNegativeOnesStay) {
+TEST(QtWindowAsView, PositionsAndSizesAreInTwipsAndNegativeOnesStay) {
     QtWindow window;
-    QtView view(window);
+    View& view = window;
     EXPECT_FLOAT_EQ(view.WindowWidth(), 11880.0F);
     EXPECT_FLOAT_EQ(view.WindowHeight(), 8355.0F);
 
@@ -39,39 +38,39 @@ TEST(QtView, PositionsAndSizesAreInTwipsAndNegativeOnesStay) {
     EXPECT_FLOAT_EQ(view.ScreenHeight(), screen.height() * 15.0F);
 }
 
-TEST(QtView, SettingsReachTheWidgetsWithoutRaisingClicks) {
+TEST(QtWindowAsView, SettingsReachTheWidgetsWithoutRaisingClicks) {
     QtWindow window;
     test::RecordedInput input;
     window.SetInput(&input);
-    QtView view(window);
+    View& view = window;
 
-    view.SetValue({u"Check2", 1}, 1);
-    EXPECT_TRUE(static_cast<QCheckBox*>(window.Control({u"Check2", 1}))->isChecked());
-    view.SetValue({u"Check2", 1}, 0);
-    EXPECT_FALSE(static_cast<QCheckBox*>(window.Control({u"Check2", 1}))->isChecked());
+    view.SetValue(ctl::Check2[1], 1);
+    EXPECT_TRUE(static_cast<QCheckBox*>(window.Control(ctl::Check2[1]))->isChecked());
+    view.SetValue(ctl::Check2[1], 0);
+    EXPECT_FALSE(static_cast<QCheckBox*>(window.Control(ctl::Check2[1]))->isChecked());
     EXPECT_TRUE(input.clicks.empty());
 
-    view.SetCaption({u"SSPanel8", kNoIndex}, u"10%");
-    EXPECT_EQ(static_cast<QtPanel*>(window.Control({u"SSPanel8", kNoIndex}))->Caption(),
+    view.SetCaption(ctl::SSPanel8, u"10%");
+    EXPECT_EQ(static_cast<QtPanel*>(window.Control(ctl::SSPanel8))->Caption(),
               QStringLiteral("10%"));
-    view.SetCaption({u"Label1", 2}, u"一行目\r\n　　　二行目");
-    EXPECT_EQ(static_cast<QLabel*>(window.Control({u"Label1", 2}))->text(),
+    view.SetCaption(ctl::Label1[2], u"一行目\r\n　　　二行目");
+    EXPECT_EQ(static_cast<QLabel*>(window.Control(ctl::Label1[2]))->text(),
               QStringLiteral("一行目\n　　　二行目"));
-    view.SetCaption({u"frm_RIVO", kNoIndex}, u"別の題");
+    view.SetCaption(ctl::frm_RIVO, u"別の題");
     EXPECT_EQ(window.windowTitle(), QStringLiteral("別の題"));
 
-    view.SetBackColor({u"SSCommand3", 0}, Rgb(156, 207, 255));
-    EXPECT_EQ(window.BackColor({u"SSCommand3", 0}), QColor(156, 207, 255));
-    view.SetChosen({u"SSCommand3", 0}, true);
-    EXPECT_TRUE(static_cast<QtChoiceButton*>(window.Control({u"SSCommand3", 0}))->Chosen());
-    view.SetChosen({u"SSCommand3", 0}, false);
-    EXPECT_FALSE(static_cast<QtChoiceButton*>(window.Control({u"SSCommand3", 0}))->Chosen());
+    view.SetBackColor(ctl::SSCommand3[0], Rgb(156, 207, 255));
+    EXPECT_EQ(window.BackColor(ctl::SSCommand3[0]), QColor(156, 207, 255));
+    view.SetChosen(ctl::SSCommand3[0], true);
+    EXPECT_TRUE(static_cast<QtChoiceButton*>(window.Control(ctl::SSCommand3[0]))->Chosen());
+    view.SetChosen(ctl::SSCommand3[0], false);
+    EXPECT_FALSE(static_cast<QtChoiceButton*>(window.Control(ctl::SSCommand3[0]))->Chosen());
 
-    view.SetEnabled({u"SSCommand4", kNoIndex}, true);
-    EXPECT_TRUE(window.Control({u"SSCommand4", kNoIndex})->isEnabled());
+    view.SetEnabled(ctl::SSCommand4, true);
+    EXPECT_TRUE(window.Control(ctl::SSCommand4)->isEnabled());
     view.SetWindowEnabled(false);
     EXPECT_FALSE(window.isEnabled());
-    EXPECT_FALSE(window.Control({u"SSCommand4", kNoIndex})->isEnabled());
+    EXPECT_FALSE(window.Control(ctl::SSCommand4)->isEnabled());
 }
 
 }  // namespace
