@@ -90,7 +90,7 @@ TEST_F(SqlServerStore, AnUpdateWhoseTriggerFirstChangesNoRowStillCounts) {
     if (!server.Available()) GTEST_SKIP() << "the SQL Server test driver is not built";
     Install();
     LoadAndChoose(1, 1);
-    ASSERT_EQ(Click(kExecute), kExitNormal);
+    ASSERT_EQ(Click(ctl::SSCommand4), kExitNormal);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"変更開始しますか？", "終了しました"}));
     EXPECT_EQ(Count(server.Events(), "ENDTRAN COMMIT OK"), 1);
 }
