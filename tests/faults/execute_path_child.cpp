@@ -11,7 +11,9 @@
 // the process is the real one, with the status the window gives.
 //
 // RIVO_TEST_VFS_MODE and RIVO_TEST_VFS_AT put the fault VFS under SQLite
-// (see fault_vfs.h).
+// (see fault_vfs.h). RIVO_TEST_FAIL_ALLOCATION makes an allocation fail
+// (see allocation_seam.h); when it is set, the end of the process writes
+// "Allocations: <count>" to standard error, the allocations of the run.
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <string>
 
 #include "app/frm_rivo.h"
+#include "faults/allocation_seam.h"
 #include "faults/fault_vfs.h"
 #include "support/headless_view.h"
 #include "support/scripted_shell.h"
@@ -36,12 +39,14 @@ int main() {
     rivo::test::InstallFaultVfsFromEnvironment();
     const char* env = std::getenv("RIVO_TEST_OPTIONS");
     const std::string options = env ? env : "11";
+    static const bool countAllocations = std::getenv("RIVO_TEST_FAIL_ALLOCATION") != nullptr;
 
     rivo::test::HeadlessView view;
     // Every box is answered (Yes to the confirmation) and written to standard
     // error on one line for the parent; the end of the process is real.
     rivo::test::ScriptedShell shell;
     shell.onMessage = [](const rivo::ShownMessage& box, rivo::MsgAnswer) {
+        rivo::test::AllocationSeamPause pause;
         std::string oneLine = rivo::ToUtf8(box.text);
         for (char& c : oneLine) {
             if (c == '\r' || c == '\n') c = ' ';
@@ -50,9 +55,15 @@ int main() {
         std::fflush(stderr);
     };
     shell.onEnd = [](int status) {
+        if (countAllocations) {
+            std::fprintf(stderr, "Allocations: %ld\n", rivo::test::AllocationCount());
+        }
         std::fflush(nullptr);
         _exit(status);
     };
+    // From here on every allocation is the window's (the hooks above pause
+    // the seam for their own work).
+    rivo::test::ArmAllocationSeamFromEnvironment();
     rivo::frm_RIVO form(view, shell);
     form.RunLoad();
     form.RunClick({u"SSCommand2", Choice(options, 0)});
