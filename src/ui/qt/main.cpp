@@ -10,9 +10,9 @@
 #include "platform/error_output.h"
 #include "platform/single_instance.h"
 #include "ui/qt/qt_app.h"
-#include "util/runtime_error.h"
 
 int main(int argc, char** argv) {
+    rivo::platform::IgnoreClosedPipes();  // before anything may write
     // A second instance ends here, at once and silently, before the window
     // system starts (starting it takes time and may already print). The
     // load step's own test then answers the same: this process holds the
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         // The window reports every failure of its handlers itself; this is
         // the last stop for one before the window exists (out of memory
         // while it is built, say), reported in the same form.
-        rivo::platform::WriteErrorReport(rivo::RuntimeErrorReport(rivo::AsRuntimeError(e)));
+        rivo::platform::WriteFailureReport(e);
         return rivo::kExitRuntimeError;
     }
 }

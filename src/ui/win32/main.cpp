@@ -11,10 +11,10 @@
 #include "platform/error_output.h"
 #include "platform/single_instance.h"
 #include "ui/win32/win32_app.h"
-#include "util/runtime_error.h"
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*show*/) {
+    rivo::platform::IgnoreClosedPipes();  // before anything may write
     // A second instance ends here, at once and silently, before any window
     // exists. The load step's own test then answers the same: this process
     // holds the mutex.
@@ -26,7 +26,7 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
         // The window reports every failure of its handlers itself; this is
         // the last stop for one before the window exists (out of memory
         // while it is built, say), reported in the same form.
-        rivo::platform::WriteErrorReport(rivo::RuntimeErrorReport(rivo::AsRuntimeError(e)));
+        rivo::platform::WriteFailureReport(e);
         return rivo::kExitRuntimeError;
     }
 }
