@@ -15,7 +15,7 @@ namespace {
 std::atomic<bool> g_armed{false};
 std::atomic<int> g_paused{0};
 std::atomic<long> g_count{0};
-long g_failAt = 0;       // 0: none
+long g_failAt = 0;      // 0: none
 bool g_failOn = false;  // every allocation from g_failAt on
 
 // Whether this allocation is to fail; counts it when the seam is armed.

@@ -23,6 +23,7 @@
 #include "app/frm_rivo.h"
 #include "faults/allocation_seam.h"
 #include "faults/fault_vfs.h"
+#include "platform/error_output.h"
 #include "support/headless_view.h"
 #include "support/scripted_shell.h"
 #include "util/text.h"
@@ -64,11 +65,18 @@ int main() {
     // From here on every allocation is the window's (the hooks above pause
     // the seam for their own work).
     rivo::test::ArmAllocationSeamFromEnvironment();
-    rivo::frm_RIVO form(view, shell);
-    form.RunLoad();
-    form.RunClick({u"SSCommand2", Choice(options, 0)});
-    form.RunClick({u"SSCommand3", Choice(options, 1)});
-    form.RunClick({u"SSCommand4", rivo::kNoIndex});
+    try {
+        rivo::frm_RIVO form(view, shell);
+        form.RunLoad();
+        form.RunClick({u"SSCommand2", Choice(options, 0)});
+        form.RunClick({u"SSCommand3", Choice(options, 1)});
+        form.RunClick({u"SSCommand4", rivo::kNoIndex});
+    } catch (const std::exception& e) {
+        // As the program's own last stop: the window could not be made.
+        rivo::platform::WriteFailureReport(e);
+        std::fflush(nullptr);
+        _exit(rivo::kExitRuntimeError);
+    }
     // The execute path ends the process; returning here means it stopped
     // early (no work folder, register date) and the window would stay open.
     std::fprintf(stderr, "execute path returned with the window open\n");

@@ -130,8 +130,8 @@ TEST_F(MemoryFaultTest, AnyOneFailedAllocationIsReportedAsTheStoreHoldsIt) {
     for (long n = 1; n <= total; n += kStride) {
         ChildOutcome o = Run(n, false);
         const std::string fault = Disagreement(o);
-        EXPECT_EQ(fault, "") << "allocation " << n << " of " << total << " failed: "
-                             << o.Describe();
+        EXPECT_EQ(fault, "") << "allocation " << n << " of " << total
+                             << " failed: " << o.Describe();
         if (o.status != 0) ++reported;
     }
     // The seam reached the window's own allocations.
