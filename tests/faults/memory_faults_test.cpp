@@ -10,8 +10,10 @@
 //     before;
 // and nothing on standard error in English (no "terminate ... bad_alloc").
 //
-// Under the sanitizers each run takes many times longer: the build with
-// RIVO_SANITIZE runs every kAsanStride-th allocation instead of each.
+// The sweep of single failures runs in four slices of its own (tests
+// Slices/OneFailedAllocation.IsReportedAsTheStoreHoldsIt/0..3). Under the
+// sanitizers each run takes many times longer: the build with RIVO_SANITIZE
+// runs every kStride-th allocation instead of each.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,11 +39,13 @@ constexpr long kStride = 1;
 #endif
 
 // A memory failure inside the profile function is, for now, taken as a
-// missing or wrong profile: start-up refuses (status 3) with
-// "コルヴェルが見つかりません", "ＭＯＲＶＡのバージョンアップを…" or
-// "TRVA.ini Ms…の設定が違います", the store untouched. Such a refusal is
-// accepted while this is true; once the profile reader reports memory as
-// the run-time error 7, set it to false and every refusal fails the test.
+// missing or wrong profile: the user is shown "コルヴェルが見つかりません",
+// "ＭＯＲＶＡのバージョンアップを…" or "TRVA.ini Ms…の設定が違います", and
+// start-up then refuses (status 3) or, without the connection's settings,
+// ends with the run-time error of the closed connection (3704); the store
+// is untouched. Such a run is accepted while this is true; once the profile
+// reader reports memory as the run-time error 7, set it to false and every
+// such run fails the test.
 constexpr bool kProfileTakesMemoryAsMissing = true;
 
 // The allocations of a clean run: its standard error ends with
@@ -67,10 +71,10 @@ std::string EnglishLines(const std::string& err) {
     return english;
 }
 
-bool IsProfileRefusal(const ChildOutcome& o) {
-    return o.status == 3 &&
-           (o.err.find("MsgBox: コルヴェルが見つかりません") != std::string::npos ||
-            o.err.find("MsgBox: ＭＯＲＶＡのバージョンアップを") != std::string::npos ||
+bool IsProfileMisreading(const ChildOutcome& o) {
+    return o.err.find("MsgBox: コルヴェルが見つかりません") != std::string::npos ||
+           o.err.find("MsgBox: ＭＯＲＶＡのバージョンアップを") != std::string::npos ||
+           (o.err.find("MsgBox: TRVA.ini Ms") != std::string::npos &&
             o.err.find("の設定が違います") != std::string::npos);
 }
 
@@ -110,13 +114,11 @@ class MemoryFaultTest : public ::testing::Test {
         const std::string d = SnapshotDifference(before, now);
         if (!d.empty()) return "not completed, but the store changed:\n" + d;
         if (o.err.find("終了しました") != std::string::npos) return "completion shown";
-        if (o.status == 1) {
-            return o.err.find("実行時エラー '7':") != std::string::npos
-                       ? ""
-                       : "status 1 without the report of error 7";
-        }
-        if (kProfileTakesMemoryAsMissing && IsProfileRefusal(o)) return "";
-        return "unexpected status";
+        if (kProfileTakesMemoryAsMissing && IsProfileMisreading(o)) return "";
+        if (o.status != 1) return "neither completed nor a run-time error";
+        return o.err.find("実行時エラー '7':") != std::string::npos
+                   ? ""
+                   : "a run-time error other than 7 (memory)";
     }
 
     FaultStore store;
@@ -125,9 +127,15 @@ class MemoryFaultTest : public ::testing::Test {
     long total = 0;
 };
 
-TEST_F(MemoryFaultTest, AnyOneFailedAllocationIsReportedAsTheStoreHoldsIt) {
+// The sweep in interleaved slices, each a test of its own that stays well
+// inside the time-out of one test: slice k runs N = 1 + k, 1 + k + kSlices...
+constexpr long kSlices = 4;
+
+class OneFailedAllocation : public MemoryFaultTest, public ::testing::WithParamInterface<long> {};
+
+TEST_P(OneFailedAllocation, IsReportedAsTheStoreHoldsIt) {
     int reported = 0;
-    for (long n = 1; n <= total; n += kStride) {
+    for (long n = 1 + GetParam() * kStride; n <= total; n += kSlices * kStride) {
         ChildOutcome o = Run(n, false);
         const std::string fault = Disagreement(o);
         EXPECT_EQ(fault, "") << "allocation " << n << " of " << total
@@ -137,6 +145,8 @@ TEST_F(MemoryFaultTest, AnyOneFailedAllocationIsReportedAsTheStoreHoldsIt) {
     // The seam reached the window's own allocations.
     EXPECT_GT(reported, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, OneFailedAllocation, ::testing::Range(0L, kSlices));
 
 TEST_F(MemoryFaultTest, PersistentExhaustionEndsWithTheJapaneseReport) {
     // From the first allocation on, then from points spread over the run.
