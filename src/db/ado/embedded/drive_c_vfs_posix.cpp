@@ -282,7 +282,9 @@ int AccessBody(sqlite3_vfs*, const char* name, int flags, int* out) {
 }
 
 // The body of a callback with every exception answered as a result code:
-// `noMemory` when memory ran out, `failure` for anything else.
+// `noMemory` when memory ran out, `failure` for anything else. The
+// callbacks are noexcept besides: an exception that got past this would end
+// the process at once rather than unwind through SQLite.
 template <typename Body>
 int Guarded(int noMemory, int failure, Body&& body) noexcept {
     try {
@@ -294,12 +296,13 @@ int Guarded(int noMemory, int failure, Body&& body) noexcept {
     }
 }
 
-int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
+int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) noexcept {
     return Guarded(SQLITE_NOMEM, SQLITE_CANTOPEN,
                    [&] { return FullPathnameBody(vfs, name, size, out); });
 }
 
-int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags,
+         int* outFlags) noexcept {
     // The file must read as not open whatever failed (SQLite then never
     // calls its close).
     file->pMethods = nullptr;
@@ -307,12 +310,12 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int*
                    [&] { return OpenBody(vfs, name, file, flags, outFlags); });
 }
 
-int Delete(sqlite3_vfs* vfs, const char* name, int syncDir) {
+int Delete(sqlite3_vfs* vfs, const char* name, int syncDir) noexcept {
     return Guarded(SQLITE_IOERR_NOMEM, SQLITE_IOERR_DELETE,
                    [&] { return DeleteBody(vfs, name, syncDir); });
 }
 
-int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) {
+int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) noexcept {
     *out = 0;
     return Guarded(SQLITE_IOERR_NOMEM, SQLITE_IOERR_ACCESS,
                    [&] { return AccessBody(vfs, name, flags, out); });
