@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/frm_rivo.h"
@@ -65,18 +66,22 @@ int main() {
     // From here on every allocation is the window's (the hooks above pause
     // the seam for their own work).
     rivo::test::ArmAllocationSeamFromEnvironment();
+    // The program's own last stop covers only the making of the window (in
+    // the program, a failure after that would cross the toolkit's event
+    // loop): an exception out of an entry point ends this child with the
+    // run time's terminate, and the test sees it.
+    std::optional<rivo::frm_RIVO> form;
     try {
-        rivo::frm_RIVO form(view, shell);
-        form.RunLoad();
-        form.RunClick({u"SSCommand2", Choice(options, 0)});
-        form.RunClick({u"SSCommand3", Choice(options, 1)});
-        form.RunClick({u"SSCommand4", rivo::kNoIndex});
+        form.emplace(view, shell);
     } catch (const std::exception& e) {
-        // As the program's own last stop: the window could not be made.
         rivo::platform::WriteFailureReport(e);
         std::fflush(nullptr);
         _exit(rivo::kExitRuntimeError);
     }
+    form->RunLoad();
+    form->RunClick({u"SSCommand2", Choice(options, 0)});
+    form->RunClick({u"SSCommand3", Choice(options, 1)});
+    form->RunClick({u"SSCommand4", rivo::kNoIndex});
     // The execute path ends the process; returning here means it stopped
     // early (no work folder, register date) and the window would stay open.
     std::fprintf(stderr, "execute path returned with the window open\n");
