@@ -63,6 +63,10 @@ int main() {
         std::fflush(nullptr);
         _exit(status);
     };
+    // The clicks as the toolkit delivers them, made before the seam counts.
+    const rivo::ControlId reduced{u"SSCommand2", Choice(options, 0)};
+    const rivo::ControlId standard{u"SSCommand3", Choice(options, 1)};
+    const rivo::ControlId execute{u"SSCommand4", rivo::kNoIndex};
     // From here on every allocation is the window's (the hooks above pause
     // the seam for their own work).
     rivo::test::ArmAllocationSeamFromEnvironment();
@@ -79,9 +83,9 @@ int main() {
         _exit(rivo::kExitRuntimeError);
     }
     form->RunLoad();
-    form->RunClick({u"SSCommand2", Choice(options, 0)});
-    form->RunClick({u"SSCommand3", Choice(options, 1)});
-    form->RunClick({u"SSCommand4", rivo::kNoIndex});
+    form->RunClick(reduced);
+    form->RunClick(standard);
+    form->RunClick(execute);
     // The execute path ends the process; returning here means it stopped
     // early (no work folder, register date) and the window would stay open.
     std::fprintf(stderr, "execute path returned with the window open\n");
