@@ -12,7 +12,7 @@
 //
 // The sweep of single failures runs in four slices of its own (tests
 // Slices/OneFailedAllocation.IsReportedAsTheStoreHoldsIt/0..3). Under the
-// sanitizers each run takes many times longer: the build with RIVO_SANITIZE
+// sanitizers each run takes several times longer: the build with RIVO_SANITIZE
 // runs every kStride-th allocation instead of each.
 #include <gtest/gtest.h>
 
