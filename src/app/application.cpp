@@ -14,6 +14,9 @@
 namespace rivo {
 
 int RunApplication(const std::vector<std::u16string>& args, const RunWindow& runWindow) {
+    // Before anything may write: a closed standard output or error is no
+    // reason to end, and the message box still shows.
+    platform::IgnoreClosedPipes();
     try {
         if (args.empty()) {
             // A second instance ends here, at once and silently, before the
@@ -37,7 +40,7 @@ int RunApplication(const std::vector<std::u16string>& args, const RunWindow& run
         // The window reports every failure of its handlers itself; this is
         // the last stop for one before the window exists (out of memory
         // while it is built, say), reported in the same form.
-        platform::WriteErrorReport(RuntimeErrorReport(AsRuntimeError(e)));
+        platform::WriteFailureReport(e);
         return kExitRuntimeError;
     }
 }

@@ -18,7 +18,12 @@
 
 namespace rivo {
 
-frm_RIVO::frm_RIVO(View& view, Shell& shell) : view_(view), shell_(shell) {
+frm_RIVO::frm_RIVO(View& view, Shell& shell)
+    : view_(view),
+      shell_(shell),
+      outOfMemoryReport_(
+          RuntimeErrorReport(RuntimeError(kErrOutOfMemory, ErrorDescription(kErrOutOfMemory)))),
+      appTitle_(kAppTitle) {
     for (const ControlSpec& c : ControlTable()) {
         ControlState s;
         s.caption = c.caption;
@@ -40,18 +45,6 @@ frm_RIVO::frm_RIVO(View& view, Shell& shell) : view_(view), shell_(shell) {
 }
 
 // --- Entry points (AppWindow's) and the fault path --------------------------
-
-void frm_RIVO::RunHandler(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const RuntimeError& e) {
-        ReportRuntimeError(e);
-    } catch (const std::exception& e) {
-        // A failure of the system or the library (an I/O error while listing,
-        // memory) is reported like the system's own run-time errors.
-        ReportRuntimeError(AsRuntimeError(e));
-    }
-}
 
 void frm_RIVO::RunLoad() {
     RunHandler([this] { Form_Load(); });
@@ -87,15 +80,31 @@ bool frm_RIVO::RunUnload() {
     return unloaded_;
 }
 
-void frm_RIVO::ReportRuntimeError(const RuntimeError& e) {
-    const std::u16string report = RuntimeErrorReport(e);
-    platform::WriteErrorReport(report);
-    shell_.MsgBox(report, MsgButtons::OK, MsgIcon::None, kAppTitle);
+void frm_RIVO::ReportFailure(const std::exception& failure) {
+    // A failure of the system or the library (an I/O error while listing,
+    // memory) is reported like the system's own run-time errors. Each step
+    // below may run out of memory itself; none of them may keep the process
+    // from ending with the report's status.
+    const std::u16string* shown = &outOfMemoryReport_;
+    std::u16string report;
+    try {
+        report = RuntimeErrorReport(AsRuntimeError(failure));
+        platform::WriteErrorReport(report);
+        shown = &report;
+    } catch (const std::exception&) {
+        platform::WriteErrorBytes(platform::OutOfMemoryReportBytes());
+    }
+    try {
+        shell_.MsgBox(*shown, MsgButtons::OK, MsgIcon::None, appTitle_);
+    } catch (const std::exception&) {
+        // The report is on standard error; a box that cannot be made is left out.
+    }
     if (!unloaded_) {
-        // The unload step only releases the connection and never raises.
+        // The unload step only releases the connection; an open transaction
+        // that it cannot roll back ends unkept with the process.
         try {
             Unload();
-        } catch (const RuntimeError&) {
+        } catch (const std::exception&) {
         }
     }
     shell_.EndProcess(kExitRuntimeError);
@@ -172,6 +181,22 @@ void frm_RIVO::Unload() {
 void frm_RIVO::ExitOperation(int status) {
     Unload();
     shell_.EndProcess(status);
+    std::abort();  // EndProcess never returns
+}
+
+void frm_RIVO::ReportCompletion() {
+    try {
+        Message(u"終了しました");
+    } catch (const std::exception&) {
+        platform::WriteErrorBytes(platform::CompletionLineBytes());
+    }
+    try {
+        Unload();
+    } catch (const std::exception&) {
+        // The change is in the database: releasing the connection can no
+        // longer change the outcome.
+    }
+    shell_.EndProcess(kExitNormal);
     std::abort();  // EndProcess never returns
 }
 

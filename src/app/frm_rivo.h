@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -56,11 +57,23 @@ class frm_RIVO {
     bool RunUnload();
     // Runs one handler under the fault path: a run-time error that reaches
     // it, or any failure of the system or the library (turned into a
-    // run-time error), is reported once (ReportRuntimeError).
-    void RunHandler(const std::function<void()>& handler);
-    // Reports an error that reached a handler or the load step: the report
-    // in a message box and on standard error, the unload, exit status 1.
-    [[noreturn]] void ReportRuntimeError(const RuntimeError& e);
+    // run-time error), is reported once (ReportFailure). The handler is
+    // called where it is, never copied: nothing that can fail (not even an
+    // allocation for it) lies outside the fault path.
+    template <typename Handler>
+    void RunHandler(Handler&& handler) {
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            ReportFailure(e);
+        }
+    }
+    // Reports a failure that reached a handler or the load step: the
+    // run-time error's report on standard error and in a message box, the
+    // unload, exit status 1. Memory may have run out: whatever step cannot
+    // be done any more is left out, the report of error 7 is written from
+    // text prepared in advance, and the process still ends with status 1.
+    [[noreturn]] void ReportFailure(const std::exception& failure);
 
     // --- Control state -------------------------------------------------------
     const ControlState& State(const ControlId& id) const;
@@ -154,9 +167,16 @@ class frm_RIVO {
     void Unload();
     // Unloads and ends the process with `status`.
     [[noreturn]] void ExitOperation(int status);
+    // The end after the change was committed: completion, whatever fails
+    // from here on. The completion box is shown if it can be, else its text
+    // goes to standard error; the unload is tried; the status is 0.
+    [[noreturn]] void ReportCompletion();
 
     View& view_;
     Shell& shell_;
+    // Made before any handler runs, for when memory has run out.
+    const std::u16string outOfMemoryReport_;
+    const std::u16string appTitle_;
     std::map<ControlId, ControlState> controls_;
     // What a user's click on a control runs; a control without an entry
     // (a label, a panel) runs nothing.

@@ -63,8 +63,9 @@ void frm_RIVO::SSCommand4_Click() {
         Message(u"変更対象の店舗データがありません\r\n変更を中止しました");
         ExitOperation(kExitRefused);
     }
-    Message(u"終了しました");
-    ExitOperation(kExitNormal);
+    // The change is committed: from here on the outcome is completion,
+    // whatever else fails.
+    ReportCompletion();
 }
 
 bool frm_RIVO::WorkFolderFound() {

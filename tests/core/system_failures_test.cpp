@@ -103,6 +103,16 @@ class SystemFailure : public WindowTest {
     }
 };
 
+// The texts written when memory has run out are fixed bytes: they must be
+// exactly what the report and the completion line are when they can be
+// formed, in each platform's encoding and line ends.
+TEST(ErrorOutput, FixedBytesAreTheReportOfMemoryAndTheCompletionLine) {
+    EXPECT_EQ(platform::OutOfMemoryReportBytes(),
+              platform::ErrorReportBytes(RuntimeErrorReport(
+                  RuntimeError(kErrOutOfMemory, ErrorDescription(kErrOutOfMemory)))));
+    EXPECT_EQ(platform::CompletionLineBytes(), platform::ErrorReportBytes(u"終了しました"));
+}
+
 // An I/O error while the start-up's connection lists the server's folder:
 // that open fails like one to an unreachable server, and the store query on
 // the unopened connection is the run-time error the user reads.

@@ -51,7 +51,7 @@ std::string ChildOutcome::Describe() const {
 }
 
 Child::Child(const std::string& program, const std::vector<std::string>& args,
-             const std::map<std::string, std::string>& env)
+             const std::map<std::string, std::string>& env, ChildOutput output)
     : outFile_(TempFile("out")), errFile_(TempFile("err")) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
@@ -59,7 +59,13 @@ Child::Child(const std::string& program, const std::vector<std::string>& args,
         size_t eq = v.find('=');
         if (eq != std::string::npos) vars[v.substr(0, eq)] = v.substr(eq + 1);
     }
-    for (const auto& [name, value] : env) vars[name] = value;
+    for (const auto& [name, value] : env) {
+        if (value == kUnset) {
+            vars.erase(name);
+        } else {
+            vars[name] = value;
+        }
+    }
     std::vector<std::string> envStrings;
     for (const auto& [name, value] : vars) envStrings.push_back(name + "=" + value);
     std::vector<char*> envp;
@@ -75,12 +81,22 @@ Child::Child(const std::string& program, const std::vector<std::string>& args,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int pipeEnds[2] = {-1, -1};
+    if (output == ChildOutput::ClosedPipe) {
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+        // No one reads: the reading end is closed before the child starts.
+        close(pipeEnds[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[1] >= 0) close(pipeEnds[1]);
     if (rc != 0) throw std::runtime_error("cannot start " + program);
 }
 

@@ -23,12 +23,18 @@ struct ChildOutcome {
     std::string Describe() const;
 };
 
+// Where a child's standard output and standard error go: files read back
+// by Wait, or one pipe whose reading end is closed before the child starts
+// (as `program 2>&1 | true` leaves them once `true` has ended).
+enum class ChildOutput { Files, ClosedPipe };
+
 class Child {
   public:
     // Starts `program` with `args` and the test's environment plus `env`
-    // (a value replaces the variable of the same name).
+    // (a value replaces the variable of the same name; kUnset removes it).
     Child(const std::string& program, const std::vector<std::string>& args,
-          const std::map<std::string, std::string>& env);
+          const std::map<std::string, std::string>& env, ChildOutput output = ChildOutput::Files);
+    static constexpr const char* kUnset = "\x01unset";
     ~Child();  // kills the child if it still runs
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;

@@ -3,6 +3,7 @@
 # VFS is linked into the test child only, never into rivo.
 add_executable(execute_path_child
     ${PROJECT_SOURCE_DIR}/tests/faults/execute_path_child.cpp
+    ${PROJECT_SOURCE_DIR}/tests/faults/allocation_seam.cpp
     ${PROJECT_SOURCE_DIR}/tests/faults/fault_vfs.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/scripted_shell.cpp)
 target_include_directories(execute_path_child PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -23,3 +24,7 @@ if(RIVO_GUI)
 endif()
 gtest_discover_tests(rivo_fault_tests DISCOVERY_TIMEOUT 60
                      PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+if(RIVO_SANITIZE)
+    # Each run of the memory sweep is many times slower under the sanitizers.
+    target_compile_definitions(rivo_fault_tests PRIVATE RIVO_TEST_SANITIZED=1)
+endif()

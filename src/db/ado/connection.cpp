@@ -3,6 +3,8 @@
 // runs.
 #include "db/ado/connection.h"
 
+#include <new>
+
 #include "db/ado/recordset.h"
 #include "db/ado/statement_trace.h"
 #include "platform/environment.h"
@@ -93,9 +95,13 @@ void Connection::Open(const std::u16string& connectionString, const std::u16stri
         provider->Open(params_);
     } catch (const RuntimeError&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        // Memory is no failure of the open: it passes every trap of the
+        // open's errors and is reported as memory.
+        throw;
     } catch (const std::exception& e) {
         // A failure of the system while opening (an I/O error listing the
-        // server's folder, memory) is the open's failure like any other.
+        // server's folder) is the open's failure like any other.
         throw AsRuntimeError(e);
     }
     provider_ = std::move(provider);

@@ -4,12 +4,14 @@
 
 #include <sqlite3.h>
 
+#include <new>
+
 #include "util/text.h"
 
 namespace rivo::ado::embedded {
 
 int Authorize(void* data, int action, const char* a3, const char* /*a4*/, const char* schema,
-              const char* trigger) {
+              const char* trigger) noexcept {
     auto* context = static_cast<AuthorizerContext*>(data);
     switch (action) {
         case SQLITE_SELECT:
@@ -27,7 +29,15 @@ int Authorize(void* data, int action, const char* a3, const char* /*a4*/, const 
                 if (EqualsIgnoreAsciiCase(schema, refSchema) && EqualsIgnoreAsciiCase(a3, refTable))
                     return SQLITE_OK;
             }
-            context->deniedTable = FromUtf8(a3);
+            // SQLite's C code calls this: no exception may leave it. Memory
+            // that runs out denies the statement and is reported as memory.
+            try {
+                context->deniedTable = FromUtf8(a3);
+            } catch (const std::bad_alloc&) {
+                context->outOfMemory = true;
+            } catch (...) {
+                context->deniedAction = true;
+            }
             return SQLITE_DENY;
         }
         default:

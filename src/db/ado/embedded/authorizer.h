@@ -23,13 +23,14 @@ struct AuthorizerContext {
     const Translation* translation = nullptr;
     std::u16string deniedTable;
     bool deniedAction = false;
+    bool outOfMemory = false;  // memory ran out inside the callback
 };
 
 // The SQLite authorizer callback (sqlite3_set_authorizer) over an
 // AuthorizerContext: reading and writing tables, never attaching, schema
 // changes, pragmas or transaction control; a table of another database only
-// when the statement named it with its database.
+// when the statement named it with its database. Never throws.
 int Authorize(void* data, int action, const char* a3, const char* a4, const char* schema,
-              const char* trigger);
+              const char* trigger) noexcept;
 
 }  // namespace rivo::ado::embedded

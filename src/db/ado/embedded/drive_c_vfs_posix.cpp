@@ -6,6 +6,11 @@
 // nor one for the file leads outside. A database file that is itself a link
 // inside drive C is followed when its full name is formed, beneath drive C.
 // Names outside the drive C folder are refused.
+//
+// No exception leaves a callback: SQLite's C code cannot unwind, and a
+// callback left half-way leaves its locks held. Memory that runs out is
+// answered as SQLite's own "no memory" (the statement then reports it as
+// memory), anything else as the callback's I/O error.
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -16,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,10 +107,12 @@ std::string FollowLastLinks(std::string relative) {
     for (int i = 0; i < kMostLinks; ++i) {
         std::string folder, leaf;
         Split(relative, folder, leaf);
+        // Everything that allocates comes before the folder is opened: a
+        // failure then leaves no descriptor behind.
+        std::string target(PATH_MAX, '\0');
         const int dir = platform::OpenOnDriveC(folder, O_PATH | O_DIRECTORY);
         if (dir < 0) break;
         struct stat st;
-        std::string target(PATH_MAX, '\0');
         ssize_t n = -1;
         if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
             n = readlinkat(dir, leaf.c_str(), target.data(), target.size());
@@ -120,7 +128,7 @@ std::string FollowLastLinks(std::string relative) {
     return relative;
 }
 
-int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+int FullPathnameBody(sqlite3_vfs*, const char* name, int size, char* out) {
     std::optional<std::string> relative = BelowDriveC(name);
     if (!relative) return SQLITE_CANTOPEN;
     const std::string full = AbsoluteRoot() + "/" + FollowLastLinks(*relative);
@@ -199,7 +207,7 @@ const sqlite3_io_methods kMethods = {
     xUnfetch,
 };
 
-int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+int OpenBody(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     auto* own = reinterpret_cast<DriveCFile*>(file);
     own->base.pMethods = nullptr;
     own->folder = -1;
@@ -233,7 +241,7 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
     return SQLITE_OK;
 }
 
-int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+int DeleteBody(sqlite3_vfs*, const char* name, int syncDir) {
     std::optional<std::string> relative = BelowDriveC(name);
     if (!relative) return SQLITE_IOERR_DELETE;
     std::string folder, leaf;
@@ -250,7 +258,7 @@ int Delete(sqlite3_vfs*, const char* name, int syncDir) {
     return rc;
 }
 
-int Access(sqlite3_vfs*, const char* name, int flags, int* out) {
+int AccessBody(sqlite3_vfs*, const char* name, int flags, int* out) {
     *out = 0;
     std::optional<std::string> relative = BelowDriveC(name);
     if (!relative) return SQLITE_OK;
@@ -271,6 +279,46 @@ int Access(sqlite3_vfs*, const char* name, int flags, int* out) {
     *out = faccessat(dir, leaf.c_str(), R_OK | W_OK, 0) == 0;
     close(dir);
     return SQLITE_OK;
+}
+
+// The body of a callback with every exception answered as a result code:
+// `noMemory` when memory ran out, `failure` for anything else. The
+// callbacks are noexcept besides: an exception that got past this would end
+// the process at once rather than unwind through SQLite.
+template <typename Body>
+int Guarded(int noMemory, int failure, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return noMemory;
+    } catch (...) {
+        return failure;
+    }
+}
+
+int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) noexcept {
+    return Guarded(SQLITE_NOMEM, SQLITE_CANTOPEN,
+                   [&] { return FullPathnameBody(vfs, name, size, out); });
+}
+
+int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags,
+         int* outFlags) noexcept {
+    // The file must read as not open whatever failed (SQLite then never
+    // calls its close).
+    file->pMethods = nullptr;
+    return Guarded(SQLITE_NOMEM, SQLITE_CANTOPEN,
+                   [&] { return OpenBody(vfs, name, file, flags, outFlags); });
+}
+
+int Delete(sqlite3_vfs* vfs, const char* name, int syncDir) noexcept {
+    return Guarded(SQLITE_IOERR_NOMEM, SQLITE_IOERR_DELETE,
+                   [&] { return DeleteBody(vfs, name, syncDir); });
+}
+
+int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) noexcept {
+    *out = 0;
+    return Guarded(SQLITE_IOERR_NOMEM, SQLITE_IOERR_ACCESS,
+                   [&] { return AccessBody(vfs, name, flags, out); });
 }
 
 }  // namespace

@@ -38,28 +38,28 @@ std::vector<WrittenFile> WrittenFiles(sqlite3* db) {
         std::optional<uint32_t> counter = DiskCounter(db, name);
         // A file whose header cannot be read leaves a failed commit
         // reported as failed.
-        written.push_back({name, counter.value_or(0)});
-        if (!counter) written.back().schema.clear();
+        const char* path = sqlite3_db_filename(db, name);
+        written.push_back({name, counter.value_or(0),
+                           path && *path ? std::string(path) + "-journal" : std::string()});
+        if (!counter || written.back().journal.empty()) written.back().schema.clear();
     }
     return written;
 }
 
-bool CommitTookPlace(sqlite3* db, const std::vector<WrittenFile>& written) {
+bool CommitTookPlace(sqlite3* db, const std::vector<WrittenFile>& written) noexcept {
     if (!sqlite3_get_autocommit(db) || written.empty()) return false;
     for (const WrittenFile& w : written) {
         if (w.schema.empty()) return false;
         std::optional<uint32_t> now = DiskCounter(db, w.schema);
         if (!now || *now != w.counter + 1) return false;
         sqlite3_vfs* vfs = nullptr;
-        const char* path = sqlite3_db_filename(db, w.schema.c_str());
         if (sqlite3_file_control(db, w.schema.c_str(), SQLITE_FCNTL_VFS_POINTER, &vfs) !=
                 SQLITE_OK ||
-            !vfs || !path || !*path) {
+            !vfs) {
             return false;
         }
-        const std::string journal = std::string(path) + "-journal";
         int exists = 1;
-        if (vfs->xAccess(vfs, journal.c_str(), SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK ||
+        if (vfs->xAccess(vfs, w.journal.c_str(), SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK ||
             exists) {
             return false;
         }

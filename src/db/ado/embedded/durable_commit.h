@@ -13,9 +13,12 @@ namespace rivo::ado::embedded {
 
 // A database file the open transaction writes, with the change counter
 // in its header (bytes 24-27) as the file holds it before the commit.
+// Its journal's name is formed here too: the test after a failed commit
+// allocates nothing, so it cannot fail itself once the change may be in.
 struct WrittenFile {
     std::string schema;
     uint32_t counter = 0;
+    std::string journal;  // the file's name with "-journal"
 };
 
 // The files the open transaction writes, each with its change counter.
@@ -30,6 +33,7 @@ std::vector<WrittenFile> WrittenFiles(sqlite3* db);
 // the change counter one above its count before the commit: SQLite
 // increments it once when a change reaches the file, and a commit undone
 // puts the old header back.
-bool CommitTookPlace(sqlite3* db, const std::vector<WrittenFile>& written);
+// Allocates nothing and never throws.
+bool CommitTookPlace(sqlite3* db, const std::vector<WrittenFile>& written) noexcept;
 
 }  // namespace rivo::ado::embedded

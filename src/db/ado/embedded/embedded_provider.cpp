@@ -232,6 +232,7 @@ class EmbeddedProvider final : public Provider {
 
     static RuntimeError CannotOpen(const std::u16string& database, const DatabaseFile& file,
                                    sqlite3* db, int rc) {
+        RaiseIfOutOfMemory(rc);
         std::u16string message =
             NamedAsOnDriveC(db ? SqliteMessage(db) : FromUtf8(sqlite3_errstr(rc)), file);
         if (IsBusy(rc)) {
@@ -266,6 +267,7 @@ class EmbeddedProvider final : public Provider {
     }
 
     static void SetBroken(CatalogDatabase& entry, int rc, const std::u16string& message) {
+        RaiseIfOutOfMemory(rc);
         if (IsBusy(rc)) {
             entry.brokenNumber = kErrProviderTimeout;
             entry.broken = kTimeout + (u" (" + message + u")");

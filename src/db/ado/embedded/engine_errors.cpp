@@ -2,6 +2,8 @@
 // provider error numbers and messages.
 #include "db/ado/embedded/engine_errors.h"
 
+#include <new>
+
 #include "util/runtime_error.h"
 #include "util/text.h"
 
@@ -11,11 +13,16 @@ std::u16string SqliteMessage(sqlite3* db) {
     return FromUtf8(sqlite3_errmsg(db));
 }
 
+void RaiseIfOutOfMemory(int rc) {
+    if ((rc & 0xFF) == SQLITE_NOMEM || rc == SQLITE_IOERR_NOMEM) throw std::bad_alloc();
+}
+
 bool IsBusy(int rc) {
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
 
 [[noreturn]] void RaiseStatementError(sqlite3* db, int rc) {
+    RaiseIfOutOfMemory(rc);
     std::u16string message = SqliteMessage(db);
     switch (rc & 0xFF) {
         case SQLITE_BUSY:
@@ -30,7 +37,6 @@ bool IsBusy(int rc) {
         case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
         case SQLITE_FULL:
-        case SQLITE_NOMEM:
             throw RuntimeError(kErrProviderConnection,
                                u"データベースのファイルを読み書きできません。(" + message + u")");
         default:
@@ -40,6 +46,8 @@ bool IsBusy(int rc) {
 
 [[noreturn]] void RaisePrepareError(sqlite3* db, int rc, const TranslatedStatement& translated,
                                     const AuthorizerContext& context) {
+    if (context.outOfMemory) throw std::bad_alloc();
+    RaiseIfOutOfMemory(rc);
     if (!context.deniedTable.empty()) {
         throw RuntimeError(kErrProviderInvalidObject,
                            u"オブジェクト名 '" + context.deniedTable + u"' が無効です。");

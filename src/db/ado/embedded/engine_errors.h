@@ -21,7 +21,13 @@ std::u16string SqliteMessage(sqlite3* db);
 // Whether an SQLite result code says the database is busy or locked.
 bool IsBusy(int rc);
 
-// The provider error for an SQLite failure of a statement.
+// Memory that ran out (SQLite's own, or the VFS's or the authorizer's) is
+// thrown as std::bad_alloc, not as a provider error: the failure keeps its
+// kind, no trap for the provider's errors takes it for one, and it is
+// reported as the run-time error for memory.
+void RaiseIfOutOfMemory(int rc);
+
+// The provider error for an SQLite failure of a statement (memory as above).
 [[noreturn]] void RaiseStatementError(sqlite3* db, int rc);
 
 // The provider error for a statement that SQLite could not prepare: a table

@@ -55,6 +55,7 @@ void CheckLogin(const ServerFolder& folder, const ConnectionParams& params) {
             }
         }
     }
+    RaiseIfOutOfMemory(rc);
     if (IsBusy(rc)) {
         throw RuntimeError(kErrProviderTimeout, kTimeout);
     }
