@@ -1,6 +1,6 @@
 // The embedded engine: a stand-in for SQL Server on SQLite. A connection
 // opens its database file as "main", attaches the server's other databases
-// under their names, creates the catalog tables in its temp schema and runs
+// under their names, makes the catalog tables readable and runs
 // each command through the statement translator, under the authorizer.
 #include <sqlite3.h>
 
@@ -65,6 +65,8 @@ class EmbeddedProvider final : public Provider {
         if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
         Run(db, "PRAGMA main.journal_mode=DELETE");
         Run(db, "PRAGMA temp_store=MEMORY");
+        rc = RegisterCatalog(db, std::make_shared<const CatalogRows>(MakeCatalogRows(*folder)));
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
 
         catalog_ = TranslatorCatalog{};
         catalog_.versionText =
@@ -123,7 +125,6 @@ class EmbeddedProvider final : public Provider {
         if (!pending_.empty()) AttachPending(db, text);
         const Translation& translation = Translate(text);
         const TranslatedStatement& translated = translation.statement;
-        if (translated.usesCatalog) MakeCatalog(db);
         AuthorizerContext context;
         context.translation = &translation;
         sqlite3_set_authorizer(db, Authorize, &context);
@@ -180,19 +181,6 @@ class EmbeddedProvider final : public Provider {
     }
 
   private:
-    // The catalog tables are made when a statement first names them, not
-    // when the connection opens: most connections never read the catalog.
-    // A table made inside a transaction that is rolled back is gone again,
-    // so the test is the table itself, not a flag.
-    void MakeCatalog(sqlite3* db) {
-        if (sqlite3_table_column_metadata(db, "temp", kCatalogSysdatabases, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr) == SQLITE_OK) {
-            return;
-        }
-        int rc = CreateCatalog(db, folder_);
-        if (rc != SQLITE_OK) RaiseStatementError(db, rc);
-    }
-
     // The translation of `text`, made once per text and connection.
     const Translation& Translate(const std::u16string& text) {
         auto found = translations_.find(text);

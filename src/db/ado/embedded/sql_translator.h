@@ -28,7 +28,8 @@ struct TranslatorCatalog {
     std::string versionText;                 // the answer to @@version
 };
 
-// The catalog tables the engine creates in the temp schema of a connection.
+// The catalog tables every connection of the engine reads in its main schema
+// (virtual tables, see catalog_tables.h).
 inline constexpr const char* kCatalogSysdatabases = "rivo_catalog_sysdatabases";
 inline constexpr const char* kCatalogDatabaseFiles = "rivo_catalog_database_files";
 // The columns of <DB>.sys.database_files, in SQL Server's order; the catalog
