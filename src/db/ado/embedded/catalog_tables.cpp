@@ -24,7 +24,7 @@ constexpr char kSysdatabasesColumns[] =
     " mode SMALLINT, status INT, status2 INT, crdate DATETIME, reserved DATETIME, category INT,"
     " cmptlevel TINYINT, filename NVARCHAR(260), version SMALLINT)";
 constexpr char kDatabaseFilesDeclaration[] =
-    "CREATE TABLE x(db SYSNAME COLLATE NOCASE, file_id INT, file_guid UNIQUEIDENTIFIER,"
+    "CREATE TABLE x(db HIDDEN SYSNAME COLLATE NOCASE, file_id INT, file_guid UNIQUEIDENTIFIER,"
     " type TINYINT, type_desc NVARCHAR(60), data_space_id INT, name SYSNAME COLLATE NOCASE,"
     " physical_name NVARCHAR(260), state TINYINT, state_desc NVARCHAR(60), size INT,"
     " max_size INT, growth INT, is_media_read_only BIT, is_read_only BIT, is_sparse BIT,"
@@ -74,17 +74,21 @@ std::string FileGuid(int dbid, int use) {
 struct ModuleData {
     std::shared_ptr<const CatalogRows> rows;
     const std::vector<CatalogRow>* table;
+    const std::vector<std::string>* names;
     const char* declaration;
 };
 
 struct CatalogTable {
     sqlite3_vtab base;
     const std::vector<CatalogRow>* rows;
+    const std::vector<std::string>* names;  // each row's database, when filtered by it
 };
 
 struct CatalogCursor {
     sqlite3_vtab_cursor base;
     size_t row;
+    bool filtered;
+    std::string database;  // the database whose rows are read, when filtered
 };
 
 int Connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
@@ -94,6 +98,7 @@ int Connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out,
     auto* table = new (std::nothrow) CatalogTable{};
     if (!table) return SQLITE_NOMEM;
     table->rows = data->table;
+    table->names = data->names;
     *out = &table->base;
     return SQLITE_OK;
 }
@@ -103,12 +108,29 @@ int Disconnect(sqlite3_vtab* vtab) {
     return SQLITE_OK;
 }
 
-// Every row is read; SQLite tests the WHERE terms itself, with the
-// columns' own collation.
+// A database's own rows of sys.database_files are asked for as
+// main.<kCatalogDatabaseFiles>('<database>'): the argument is an equality
+// on the hidden first column db, which the table tests itself (ignoring
+// ASCII letter case, as the column's NOCASE collation does). SQLite tests
+// every other WHERE term itself, with the columns' own collation.
 int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
-    const auto rows = static_cast<double>(reinterpret_cast<CatalogTable*>(vtab)->rows->size());
+    auto* table = reinterpret_cast<CatalogTable*>(vtab);
+    const auto rows = static_cast<double>(table->rows->size());
+    info->idxNum = 0;
     info->estimatedCost = rows + 1;
     info->estimatedRows = static_cast<sqlite3_int64>(rows) + 1;
+    if (!table->names) return SQLITE_OK;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (c.usable && c.iColumn == 0 && c.op == SQLITE_INDEX_CONSTRAINT_EQ) {
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->aConstraintUsage[i].omit = 1;
+            info->idxNum = 1;
+            info->estimatedCost = 1;
+            info->estimatedRows = 1;
+            break;
+        }
+    }
     return SQLITE_OK;
 }
 
@@ -124,18 +146,46 @@ int CloseCursor(sqlite3_vtab_cursor* cursor) {
     return SQLITE_OK;
 }
 
-int Filter(sqlite3_vtab_cursor* cursor, int, const char*, int, sqlite3_value**) {
-    reinterpret_cast<CatalogCursor*>(cursor)->row = 0;
+const std::vector<CatalogRow>& RowsOf(sqlite3_vtab_cursor* cursor) {
+    return *reinterpret_cast<CatalogTable*>(cursor->pVtab)->rows;
+}
+
+// Moves the cursor to the first row at or after `row` that it reads.
+void Seek(sqlite3_vtab_cursor* cursor, size_t row) {
+    auto* own = reinterpret_cast<CatalogCursor*>(cursor);
+    const std::vector<std::string>* names = reinterpret_cast<CatalogTable*>(cursor->pVtab)->names;
+    const size_t end = RowsOf(cursor).size();
+    while (own->filtered && row < end && !EqualsIgnoreAsciiCase((*names)[row], own->database)) {
+        ++row;
+    }
+    own->row = row;
+}
+
+int Filter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlite3_value** argv) {
+    auto* own = reinterpret_cast<CatalogCursor*>(cursor);
+    own->filtered = idxNum == 1 && argc == 1;
+    if (own->filtered) {
+        const unsigned char* text = sqlite3_value_text(argv[0]);
+        if (!text && sqlite3_value_type(argv[0]) != SQLITE_NULL) return SQLITE_NOMEM;
+        // A NULL database names no rows, as db = NULL is never true.
+        if (!text) {
+            own->row = RowsOf(cursor).size();
+            return SQLITE_OK;
+        }
+        try {
+            own->database.assign(reinterpret_cast<const char*>(text),
+                                 static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+        } catch (...) {
+            return SQLITE_NOMEM;
+        }
+    }
+    Seek(cursor, 0);
     return SQLITE_OK;
 }
 
 int Next(sqlite3_vtab_cursor* cursor) {
-    ++reinterpret_cast<CatalogCursor*>(cursor)->row;
+    Seek(cursor, reinterpret_cast<CatalogCursor*>(cursor)->row + 1);
     return SQLITE_OK;
-}
-
-const std::vector<CatalogRow>& RowsOf(sqlite3_vtab_cursor* cursor) {
-    return *reinterpret_cast<CatalogTable*>(cursor->pVtab)->rows;
 }
 
 int Eof(sqlite3_vtab_cursor* cursor) {
@@ -194,8 +244,9 @@ void DeleteModuleData(void* data) {
 }
 
 int RegisterTable(sqlite3* db, const char* name, const std::shared_ptr<const CatalogRows>& rows,
-                  const std::vector<CatalogRow>* table, const char* declaration) {
-    auto* data = new (std::nothrow) ModuleData{rows, table, declaration};
+                  const std::vector<CatalogRow>* table, const std::vector<std::string>* names,
+                  const char* declaration) {
+    auto* data = new (std::nothrow) ModuleData{rows, table, names, declaration};
     if (!data) return SQLITE_NOMEM;
     // SQLite calls DeleteModuleData when the handle closes, and also when
     // the registration fails.
@@ -232,6 +283,7 @@ CatalogRows MakeCatalogRows(const ServerFolder& folder) {
         // Log sequence numbers grow with each database's activity; the
         // differential base and the last backup are the same full backup.
         const sqlite3_int64 lsn = 48000000041600037LL + 1000000000000LL * (id - 1);
+        rows.databaseFileNames.push_back(name);
         rows.databaseFiles.push_back({Name(name),
                                       Integer(1),
                                       Text(FileGuid(id, 1)),
@@ -267,11 +319,11 @@ CatalogRows MakeCatalogRows(const ServerFolder& folder) {
 }
 
 int RegisterCatalog(sqlite3* db, std::shared_ptr<const CatalogRows> rows) {
-    int rc =
-        RegisterTable(db, kCatalogSysdatabases, rows, &rows->sysdatabases, kSysdatabasesColumns);
+    int rc = RegisterTable(db, kCatalogSysdatabases, rows, &rows->sysdatabases, nullptr,
+                           kSysdatabasesColumns);
     if (rc != SQLITE_OK) return rc;
     return RegisterTable(db, kCatalogDatabaseFiles, rows, &rows->databaseFiles,
-                         kDatabaseFilesDeclaration);
+                         &rows->databaseFileNames, kDatabaseFilesDeclaration);
 }
 
 }  // namespace rivo::ado::embedded

@@ -28,13 +28,15 @@ using CatalogRow = std::vector<CatalogCell>;
 // log sequence numbers are far beyond Currency's range.
 struct CatalogRows {
     std::vector<CatalogRow> sysdatabases;
-    std::vector<CatalogRow> databaseFiles;  // the first column is db, the database's name
+    std::vector<CatalogRow> databaseFiles;       // the first column is db, the database's name
+    std::vector<std::string> databaseFileNames;  // each row's db as the folder spells it
 };
 
 CatalogRows MakeCatalogRows(const ServerFolder& folder);
 
 // Makes the catalog tables readable on `db` as main.<kCatalogSysdatabases>
-// and main.<kCatalogDatabaseFiles>: read-only virtual tables that need no
+// and main.<kCatalogDatabaseFiles>('<database>') (the rows of one database,
+// without the hidden db column): read-only virtual tables that need no
 // statement to create them (SQLite connects them when a statement first
 // names them) and serve `rows` from memory. Returns the SQLite result code.
 int RegisterCatalog(sqlite3* db, std::shared_ptr<const CatalogRows> rows);

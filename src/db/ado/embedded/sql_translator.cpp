@@ -252,9 +252,8 @@ class Translator {
 
     void EmitDatabaseFiles(const CatalogDatabase& db) {
         out_.usesCatalog = true;
-        Begin(Last::WordLike) += std::string("(SELECT ") + kDatabaseFilesColumns + " FROM main." +
-                                 kCatalogDatabaseFiles +
-                                 " WHERE db = " + SqlQuote(ToUtf8(db.name)) + ")";
+        Begin(Last::WordLike) +=
+            std::string("main.") + kCatalogDatabaseFiles + "(" + SqlQuote(ToUtf8(db.name)) + ")";
     }
 
     std::u16string_view text_;
