@@ -97,7 +97,7 @@ class EmbeddedProvider final : public Provider {
             }
             catalog_.databases.push_back(std::move(entry));
         }
-        folder_ = std::move(*folder);
+        ConnectDatabaseFiles(db);
         sqlite3_busy_timeout(db, BusyMilliseconds(params.commandTimeout));
         database_ = std::move(database);
     }
@@ -181,6 +181,18 @@ class EmbeddedProvider final : public Provider {
     }
 
   private:
+    // Connects the catalog table behind <DB>.sys.database_files, the view a
+    // client of a server of this version reads the data files from, while
+    // the connection opens rather than in the client's first catalog query
+    // (SQLite reads the table's declared columns once per handle). Nothing
+    // is run; a failure here leaves it to be connected when first named.
+    static void ConnectDatabaseFiles(sqlite3* db) {
+        sqlite3_stmt* raw = nullptr;
+        const std::string sql = std::string("SELECT 1 FROM main.") + kCatalogDatabaseFiles;
+        sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+        Statement stmt(raw);
+    }
+
     // The translation of `text`, made once per text and connection.
     const Translation& Translate(const std::u16string& text) {
         auto found = translations_.find(text);
@@ -294,7 +306,6 @@ class EmbeddedProvider final : public Provider {
     static constexpr size_t kMostTranslations = 256;
 
     std::shared_ptr<Database> database_;
-    ServerFolder folder_;  // as listed when the connection opened
     TranslatorCatalog catalog_;
     std::vector<PendingAttach> pending_;
     std::unordered_map<std::u16string, std::unique_ptr<Translation>> translations_;
