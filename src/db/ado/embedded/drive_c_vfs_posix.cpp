@@ -55,9 +55,20 @@ sqlite3_file* Real(sqlite3_file* file) {
 }
 
 // The drive C folder as an absolute path without a trailing "/".
+// SQLite asks for it on every file test, so the last answer for an
+// absolute drive C folder is kept (a relative one depends on the current
+// directory and is worked out each time).
 std::string AbsoluteRoot() {
-    std::string root = std::filesystem::absolute(platform::DriveCRoot()).lexically_normal();
+    const std::string given = platform::DriveCRoot();
+    thread_local std::string lastGiven;
+    thread_local std::string lastRoot;
+    if (!given.empty() && given[0] == '/' && given == lastGiven) return lastRoot;
+    std::string root = std::filesystem::absolute(given).lexically_normal();
     while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (!given.empty() && given[0] == '/') {
+        lastGiven = given;
+        lastRoot = root;
+    }
     return root;
 }
 
