@@ -50,15 +50,17 @@ CatalogCell Null() {
 CatalogCell Name(const std::string& name) {
     size_t begin = name.find_first_not_of(' ');
     size_t end = name.find_last_not_of(' ');
-    if (begin != std::string::npos) {
-        const std::string core = name.substr(begin, end - begin + 1);
-        size_t digits = (core[0] == '+' || core[0] == '-') ? 1 : 0;
-        if (core.size() > digits && core.size() - digits <= 18 &&
-            core.find_first_not_of("0123456789", digits) == std::string::npos) {
-            return Integer(std::stoll(core));
-        }
+    if (begin == std::string::npos) return Text(name);
+    const bool negative = name[begin] == '-';
+    if (name[begin] == '+' || negative) ++begin;
+    const size_t digits = end + 1 - begin;
+    if (digits == 0 || digits > 18) return Text(name);
+    sqlite3_int64 value = 0;
+    for (size_t i = begin; i <= end; ++i) {
+        if (name[i] < '0' || name[i] > '9') return Text(name);
+        value = value * 10 + (name[i] - '0');
     }
-    return Text(name);
+    return Integer(negative ? -value : value);
 }
 
 // A fixed GUID for the catalog: one per database and use.
