@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +43,7 @@ class EmbeddedProvider final : public Provider {
     }
 
     void Open(const ConnectionParams& params) override {
+        ConfigureSqlite();
         auto folder = FindServerFolder(params.server);
         if (!folder) throw RuntimeError(kErrProviderConnection, kNoServer);
         CheckLogin(*folder, params);
@@ -181,6 +183,17 @@ class EmbeddedProvider final : public Provider {
     }
 
   private:
+    // Before SQLite's first use in the process: no page cache is allocated
+    // in bulk. By default each database of a connection sets up twenty
+    // pages at once (about 90 KB, all of it touched), where the load step
+    // reads two or three pages of each of the server's six databases.
+    // Pages are then allocated as they are read. When SQLite is already in
+    // use (a test's own handle), the setting is refused and nothing changes.
+    static void ConfigureSqlite() {
+        static std::once_flag once;
+        std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+    }
+
     // Connects the catalog table behind <DB>.sys.database_files, the view a
     // client of a server of this version reads the data files from, while
     // the connection opens rather than in the client's first catalog query
