@@ -126,6 +126,12 @@ TEST_F(EmbeddedEngine, CatalogAndVersionQueries) {
               u"C:\\MSSQL\\POS01\\MSKYAK.db");
     EXPECT_EQ(FirstText(cn, u"select * FROM MSTORI.sys.database_files", u"physical_name"),
               u"C:\\MSSQL\\POS01\\MSTORI.db");
+    // An alias and further conditions on one database's rows.
+    EXPECT_EQ(FirstText(cn,
+                        u"select f.physical_name from mstori.sys.database_files f"
+                        u" where f.type = 0 and f.name = 'mstori'",
+                        u"physical_name"),
+              u"C:\\MSSQL\\POS01\\MSTORI.db");
     EXPECT_EQ(
         FirstText(cn, u"select dbid from master.dbo.sysdatabases where name = 'MASTER'", u"dbid"),
         u"1");

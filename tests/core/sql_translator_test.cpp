@@ -39,13 +39,11 @@ TEST(SqlTranslator, RewritesOnlyWhatSqliteCannotRead) {
         {u"select * from dbo.MKKYAK", "select * from \"main\".\"MKKYAK\""},
         {u"select @@VERSION", "select 'SQLite 3 (embedded SQL Server stand-in)'"},
         {u"select * FROM master.dbo.sysdatabases  where name = 'mskyak' ",
-         "select * FROM temp.rivo_catalog_sysdatabases where name = 'mskyak' "},
+         "select * FROM main.rivo_catalog_sysdatabases where name = 'mskyak' "},
         {u"select * FROM mskyak.sys.database_files",
-         "select * FROM (SELECT " + std::string(kDatabaseFilesColumns) +
-             " FROM temp.rivo_catalog_database_files WHERE db = 'MSKYAK')"},
+         "select * FROM main.rivo_catalog_database_files('MSKYAK')"},
         {u"select * from sys.database_files",
-         "select * from (SELECT " + std::string(kDatabaseFilesColumns) +
-             " FROM temp.rivo_catalog_database_files WHERE db = 'MSKYAK')"},
+         "select * from main.rivo_catalog_database_files('MSKYAK')"},
         // Literals, quoted names and comments keep their meaning.
         {u"select 'MSTORI.dbo.X it''s', N'カナ' from t",
          "select 'MSTORI.dbo.X it''s', 'カナ' from t"},

@@ -4,17 +4,41 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "db/ado/embedded/server_folder.h"
 
 namespace rivo::ado::embedded {
 
-// The catalog tables behind master.dbo.sysdatabases and
-// <DB>.sys.database_files: one row per database file of the server, with
-// SQL Server's own columns and types (the declared types give the values
-// their SQL Server types when read). The rows look like those of a
-// database in daily use: created in 2019, backed up, so its log sequence
-// numbers are far beyond Currency's range.
-// Creates them in the temp schema of `db`; returns the SQLite result code.
-int CreateCatalog(sqlite3* db, const ServerFolder& folder);
+// One value of a catalog row, of the SQLite type the catalog table would
+// hold it as (the declared type's affinity applied).
+struct CatalogCell {
+    int type = SQLITE_NULL;  // SQLITE_INTEGER, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL
+    sqlite3_int64 integer = 0;
+    std::string text;  // UTF-8 text or the bytes of a blob
+};
+using CatalogRow = std::vector<CatalogCell>;
+
+// The rows of both catalog tables for one server folder: one row per
+// database file, with SQL Server's own columns and types (the declared
+// types give the values their SQL Server types when read). The rows look
+// like those of a database in daily use: created in 2019, backed up, so its
+// log sequence numbers are far beyond Currency's range.
+struct CatalogRows {
+    std::vector<CatalogRow> sysdatabases;
+    std::vector<CatalogRow> databaseFiles;       // the first column is db, the database's name
+    std::vector<std::string> databaseFileNames;  // each row's db as the folder spells it
+};
+
+CatalogRows MakeCatalogRows(const ServerFolder& folder);
+
+// Makes the catalog tables readable on `db` as main.<kCatalogSysdatabases>
+// and main.<kCatalogDatabaseFiles>('<database>') (the rows of one database,
+// without the hidden db column): read-only virtual tables that need no
+// statement to create them (SQLite connects them when a statement first
+// names them) and serve `rows` from memory. Returns the SQLite result code.
+int RegisterCatalog(sqlite3* db, std::shared_ptr<const CatalogRows> rows);
 
 }  // namespace rivo::ado::embedded

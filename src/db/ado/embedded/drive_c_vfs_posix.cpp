@@ -5,7 +5,10 @@
 // as the unix VFS always does), so neither a link swapped in for the folder
 // nor one for the file leads outside. A database file that is itself a link
 // inside drive C is followed when its full name is formed, beneath drive C.
-// Names outside the drive C folder are refused.
+// Names outside the drive C folder are refused. While a database file is
+// open, its folder stays held open, and the journal and WAL names beside it
+// are opened, tested and deleted in that folder with one system call each,
+// as the unix VFS does, instead of resolving the folder anew every time.
 //
 // No exception leaves a callback: SQLite's C code cannot unwind, and a
 // callback left half-way leaves its locks held. Memory that runs out is
@@ -20,10 +23,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/ado/embedded/drive_c_vfs.h"
@@ -46,6 +51,7 @@ struct DriveCFile {
     sqlite3_file base;
     int folder;
     char* path;
+    char* heldFolder;  // the folder this file keeps held (see HoldFolder), or null
 };
 
 constexpr size_t kHeader = (sizeof(DriveCFile) + 7) & ~size_t{7};
@@ -55,9 +61,20 @@ sqlite3_file* Real(sqlite3_file* file) {
 }
 
 // The drive C folder as an absolute path without a trailing "/".
+// SQLite asks for it on every file test, so the last answer for an
+// absolute drive C folder is kept (a relative one depends on the current
+// directory and is worked out each time).
 std::string AbsoluteRoot() {
-    std::string root = std::filesystem::absolute(platform::DriveCRoot()).lexically_normal();
+    const std::string given = platform::DriveCRoot();
+    thread_local std::string lastGiven;
+    thread_local std::string lastRoot;
+    if (!given.empty() && given[0] == '/' && given == lastGiven) return lastRoot;
+    std::string root = std::filesystem::absolute(given).lexically_normal();
     while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (!given.empty() && given[0] == '/') {
+        lastGiven = given;
+        lastRoot = root;
+    }
     return root;
 }
 
@@ -77,6 +94,73 @@ void Split(const std::string& relative, std::string& folder, std::string& leaf) 
     const size_t slash = relative.rfind('/');
     folder = slash == std::string::npos ? "" : relative.substr(0, slash);
     leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
+}
+
+// The folders of the open database files (below drive C), each held open
+// once by a descriptor of its own while any file in it is open. The
+// descriptors were opened beneath drive C like every folder here; a name in
+// such a folder is then one component looked up without following a link.
+struct HeldFolder {
+    int fd;
+    int files;
+};
+std::mutex g_heldMutex;
+using HeldFolderMap = std::map<std::string, HeldFolder, std::less<>>;
+HeldFolderMap& HeldFolders() {
+    static auto* held = new HeldFolderMap();
+    return *held;
+}
+
+// Holds `folder` (open as `fd`) for one more file; answers the key to
+// release it with, or null when it could not be held (the folder is then
+// resolved anew for each name, as without holding).
+char* HoldFolder(const std::string& folder, int fd) {
+    char* key = sqlite3_mprintf("%s", folder.c_str());
+    if (!key) return nullptr;
+    try {
+        std::lock_guard<std::mutex> lock(g_heldMutex);
+        auto found = HeldFolders().find(folder);
+        if (found != HeldFolders().end()) {
+            ++found->second.files;
+            return key;
+        }
+        const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (copy >= 0) {
+            HeldFolders().emplace(folder, HeldFolder{copy, 1});
+            return key;
+        }
+    } catch (...) {
+    }
+    sqlite3_free(key);
+    return nullptr;
+}
+
+void ReleaseFolder(char* key) {
+    if (!key) return;
+    try {
+        std::lock_guard<std::mutex> lock(g_heldMutex);
+        auto found = HeldFolders().find(std::string_view(key));
+        if (found != HeldFolders().end() && --found->second.files == 0) {
+            close(found->second.fd);
+            HeldFolders().erase(found);
+        }
+    } catch (...) {
+    }
+    sqlite3_free(key);
+}
+
+// Runs `use` with the held descriptor of `folder` while it stays held;
+// answers false, without running it, when the folder is not held.
+template <typename Use>
+bool WithHeldFolder(const std::string& folder, Use use) {
+    try {
+        std::lock_guard<std::mutex> lock(g_heldMutex);
+        auto found = HeldFolders().find(folder);
+        if (found == HeldFolders().end()) return false;
+        return use(found->second.fd);
+    } catch (...) {
+        return false;
+    }
 }
 
 // "a/b/../c" as "a/c"; nullopt when ".." would climb above drive C.
@@ -144,8 +228,10 @@ int Close(sqlite3_file* file) {
     // A folder's descriptor: closing it releases no lock of the files in it.
     if (own->folder >= 0) close(own->folder);
     sqlite3_free(own->path);
+    ReleaseFolder(own->heldFolder);
     own->folder = -1;
     own->path = nullptr;
+    own->heldFolder = nullptr;
     return rc;
 }
 
@@ -212,6 +298,7 @@ int OpenBody(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
     own->base.pMethods = nullptr;
     own->folder = -1;
     own->path = nullptr;
+    own->heldFolder = nullptr;
     sqlite3_file* real = Real(file);
     real->pMethods = nullptr;
     // The name is handed on as a plain name, never as a URI with parameters.
@@ -222,11 +309,19 @@ int OpenBody(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
     } else if (std::optional<std::string> relative = BelowDriveC(name)) {
         std::string folder, leaf;
         Split(*relative, folder, leaf);
-        own->folder = platform::OpenOnDriveC(folder, O_RDONLY | O_DIRECTORY);
+        if (!WithHeldFolder(folder, [&](int held) {
+                own->folder = fcntl(held, F_DUPFD_CLOEXEC, 0);
+                return own->folder >= 0;
+            })) {
+            own->folder = platform::OpenOnDriveC(folder, O_RDONLY | O_DIRECTORY);
+        }
         if (own->folder >= 0) {
             own->path = sqlite3_mprintf("/proc/self/fd/%d/%s", own->folder, leaf.c_str());
             rc = own->path ? g_real->xOpen(g_real, own->path, real, realFlags, outFlags)
                            : SQLITE_NOMEM;
+            if (rc == SQLITE_OK && real->pMethods && (flags & SQLITE_OPEN_MAIN_DB)) {
+                own->heldFolder = HoldFolder(folder, own->folder);
+            }
         }
     }
     if (rc != SQLITE_OK || real->pMethods == nullptr) {
@@ -246,9 +341,19 @@ int DeleteBody(sqlite3_vfs*, const char* name, int syncDir) {
     if (!relative) return SQLITE_IOERR_DELETE;
     std::string folder, leaf;
     Split(*relative, folder, leaf);
+    int rc = SQLITE_OK;
+    if (WithHeldFolder(folder, [&](int dir) {
+            if (unlinkat(dir, leaf.c_str(), 0) != 0) {
+                rc = errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE;
+            } else if (syncDir && fsync(dir) != 0) {
+                rc = SQLITE_IOERR_DIR_FSYNC;
+            }
+            return true;
+        })) {
+        return rc;
+    }
     const int dir = platform::OpenOnDriveC(folder, O_RDONLY | O_DIRECTORY);
     if (dir < 0) return errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE;
-    int rc = SQLITE_OK;
     if (unlinkat(dir, leaf.c_str(), 0) != 0) {
         rc = errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE;
     } else if (syncDir && fsync(dir) != 0) {
@@ -258,24 +363,48 @@ int DeleteBody(sqlite3_vfs*, const char* name, int syncDir) {
     return rc;
 }
 
+// A failed open that says nothing about the name: the process ran out of
+// descriptors or memory. Answering "missing" then could hide a hot journal.
+bool OutOfResources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
 int AccessBody(sqlite3_vfs*, const char* name, int flags, int* out) {
     *out = 0;
     std::optional<std::string> relative = BelowDriveC(name);
     if (!relative) return SQLITE_OK;
+    std::string folder, leaf;
+    Split(*relative, folder, leaf);
     if (flags == SQLITE_ACCESS_EXISTS) {
+        // In a held folder: one lookup of the name itself. A link there is
+        // left to the full resolution below, which follows it beneath drive C.
+        const bool answered = WithHeldFolder(folder, [&](int dir) {
+            struct stat st;
+            if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                if (S_ISLNK(st.st_mode)) return false;
+                *out = !S_ISREG(st.st_mode) || st.st_size > 0;
+                return true;
+            }
+            return errno == ENOENT;
+        });
+        if (answered) return SQLITE_OK;
         // A descriptor opened with O_PATH: closing it releases no lock.
         const int fd = platform::OpenOnDriveC(*relative, O_PATH);
-        if (fd < 0) return SQLITE_OK;
+        if (fd < 0) return OutOfResources(errno) ? SQLITE_IOERR_ACCESS : SQLITE_OK;
         struct stat st;
         // As the unix VFS: an empty file counts as missing.
         *out = fstat(fd, &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0);
         close(fd);
         return SQLITE_OK;
     }
-    std::string folder, leaf;
-    Split(*relative, folder, leaf);
+    if (WithHeldFolder(folder, [&](int dir) {
+            *out = faccessat(dir, leaf.c_str(), R_OK | W_OK, 0) == 0;
+            return true;
+        })) {
+        return SQLITE_OK;
+    }
     const int dir = platform::OpenOnDriveC(folder, O_PATH | O_DIRECTORY);
-    if (dir < 0) return SQLITE_OK;
+    if (dir < 0) return OutOfResources(errno) ? SQLITE_IOERR_ACCESS : SQLITE_OK;
     *out = faccessat(dir, leaf.c_str(), R_OK | W_OK, 0) == 0;
     close(dir);
     return SQLITE_OK;

@@ -1,12 +1,13 @@
 // The embedded engine: a stand-in for SQL Server on SQLite. A connection
 // opens its database file as "main", attaches the server's other databases
-// under their names, creates the catalog tables in its temp schema and runs
+// under their names, makes the catalog tables readable and runs
 // each command through the statement translator, under the authorizer.
 #include <sqlite3.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +43,7 @@ class EmbeddedProvider final : public Provider {
     }
 
     void Open(const ConnectionParams& params) override {
+        ConfigureSqlite();
         auto folder = FindServerFolder(params.server);
         if (!folder) throw RuntimeError(kErrProviderConnection, kNoServer);
         CheckLogin(*folder, params);
@@ -65,6 +67,8 @@ class EmbeddedProvider final : public Provider {
         if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
         Run(db, "PRAGMA main.journal_mode=DELETE");
         Run(db, "PRAGMA temp_store=MEMORY");
+        rc = RegisterCatalog(db, std::make_shared<const CatalogRows>(MakeCatalogRows(*folder)));
+        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
 
         catalog_ = TranslatorCatalog{};
         catalog_.versionText =
@@ -95,7 +99,7 @@ class EmbeddedProvider final : public Provider {
             }
             catalog_.databases.push_back(std::move(entry));
         }
-        folder_ = std::move(*folder);
+        ConnectDatabaseFiles(db);
         sqlite3_busy_timeout(db, BusyMilliseconds(params.commandTimeout));
         database_ = std::move(database);
     }
@@ -123,7 +127,6 @@ class EmbeddedProvider final : public Provider {
         if (!pending_.empty()) AttachPending(db, text);
         const Translation& translation = Translate(text);
         const TranslatedStatement& translated = translation.statement;
-        if (translated.usesCatalog) MakeCatalog(db);
         AuthorizerContext context;
         context.translation = &translation;
         sqlite3_set_authorizer(db, Authorize, &context);
@@ -180,17 +183,27 @@ class EmbeddedProvider final : public Provider {
     }
 
   private:
-    // The catalog tables are made when a statement first names them, not
-    // when the connection opens: most connections never read the catalog.
-    // A table made inside a transaction that is rolled back is gone again,
-    // so the test is the table itself, not a flag.
-    void MakeCatalog(sqlite3* db) {
-        if (sqlite3_table_column_metadata(db, "temp", kCatalogSysdatabases, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr) == SQLITE_OK) {
-            return;
-        }
-        int rc = CreateCatalog(db, folder_);
-        if (rc != SQLITE_OK) RaiseStatementError(db, rc);
+    // Before SQLite's first use in the process: no page cache is allocated
+    // in bulk. By default each database of a connection sets up twenty
+    // pages at once (about 90 KB, all of it touched), where the load step
+    // reads two or three pages of each of the server's six databases.
+    // Pages are then allocated as they are read. When SQLite is already in
+    // use (a test's own handle), the setting is refused and nothing changes.
+    static void ConfigureSqlite() {
+        static std::once_flag once;
+        std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+    }
+
+    // Connects the catalog table behind <DB>.sys.database_files, the view a
+    // client of a server of this version reads the data files from, while
+    // the connection opens rather than in the client's first catalog query
+    // (SQLite reads the table's declared columns once per handle). Nothing
+    // is run; a failure here leaves it to be connected when first named.
+    static void ConnectDatabaseFiles(sqlite3* db) {
+        sqlite3_stmt* raw = nullptr;
+        const std::string sql = std::string("SELECT 1 FROM main.") + kCatalogDatabaseFiles;
+        sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+        Statement stmt(raw);
     }
 
     // The translation of `text`, made once per text and connection.
@@ -308,7 +321,6 @@ class EmbeddedProvider final : public Provider {
     static constexpr size_t kMostTranslations = 256;
 
     std::shared_ptr<Database> database_;
-    ServerFolder folder_;  // as listed when the connection opened
     TranslatorCatalog catalog_;
     std::vector<PendingAttach> pending_;
     std::unordered_map<std::u16string, std::unique_ptr<Translation>> translations_;

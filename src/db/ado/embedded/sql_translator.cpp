@@ -202,7 +202,7 @@ class Translator {
                 break;
             case 3:
                 if (isDbo(1) && isPart(0, u"master") && isPart(2, u"sysdatabases")) {
-                    Begin(Last::WordLike) += std::string("temp.") + kCatalogSysdatabases;
+                    Begin(Last::WordLike) += std::string("main.") + kCatalogSysdatabases;
                     out_.usesCatalog = true;
                 } else if (isDbo(1)) {
                     EmitTable(Resolve(parts[0]->text, original()).schema, *parts[2], original());
@@ -252,9 +252,8 @@ class Translator {
 
     void EmitDatabaseFiles(const CatalogDatabase& db) {
         out_.usesCatalog = true;
-        Begin(Last::WordLike) += std::string("(SELECT ") + kDatabaseFilesColumns + " FROM temp." +
-                                 kCatalogDatabaseFiles +
-                                 " WHERE db = " + SqlQuote(ToUtf8(db.name)) + ")";
+        Begin(Last::WordLike) +=
+            std::string("main.") + kCatalogDatabaseFiles + "(" + SqlQuote(ToUtf8(db.name)) + ")";
     }
 
     std::u16string_view text_;

@@ -28,17 +28,10 @@ struct TranslatorCatalog {
     std::string versionText;                 // the answer to @@version
 };
 
-// The catalog tables the engine creates in the temp schema of a connection.
+// The catalog tables every connection of the engine reads in its main schema
+// (virtual tables, see catalog_tables.h).
 inline constexpr const char* kCatalogSysdatabases = "rivo_catalog_sysdatabases";
 inline constexpr const char* kCatalogDatabaseFiles = "rivo_catalog_database_files";
-// The columns of <DB>.sys.database_files, in SQL Server's order; the catalog
-// table has one more, db, naming the database a row belongs to.
-inline constexpr const char* kDatabaseFilesColumns =
-    "file_id, file_guid, type, type_desc, data_space_id, name, physical_name, state, "
-    "state_desc, size, max_size, growth, is_media_read_only, is_read_only, is_sparse, "
-    "is_percent_growth, is_name_reserved, create_lsn, drop_lsn, read_only_lsn, "
-    "read_write_lsn, differential_base_lsn, differential_base_guid, differential_base_time, "
-    "redo_start_lsn, redo_start_fork_guid, redo_target_lsn, redo_target_fork_guid, backup_lsn";
 
 // A table reference of the statement: where it points in SQLite and how the
 // statement wrote it (for error messages).
