@@ -127,9 +127,9 @@ struct Run {
 
 // The settings of the window's panels as the report records them.
 void RecordBefore(const frm_RIVO& form, ReportRecord& rec) {
-    rec.before[0] = FlagOfPanel(form.State({u"SSPanel7", kNoIndex}).caption);
-    rec.before[1] = RateOfPanel(form.State({u"SSPanel8", kNoIndex}).caption);
-    rec.before[2] = RateOfPanel(form.State({u"SSPanel9", kNoIndex}).caption);
+    rec.before[0] = FlagOfPanel(form.State(ctl::SSPanel7).caption);
+    rec.before[1] = RateOfPanel(form.State(ctl::SSPanel8).caption);
+    rec.before[2] = RateOfPanel(form.State(ctl::SSPanel9).caption);
 }
 
 // Reads the store's row again on a connection of its own, after the run.
@@ -179,9 +179,9 @@ void ListStartUp(const frm_RIVO& form, bool loaded, int status) {
     Out(u"本部: いいえ");
     Out(u"ホストのバージョン: " + ApliVersion + u"（" + ApliVDate + u"）");
     Out(std::u16string(u"バージョン確認: ") + (tooOld ? u"不合格" : u"合格"));
-    Out(u"消費税取扱区分: " + form.State({u"SSPanel7", kNoIndex}).caption);
-    Out(u"通常税率: " + form.State({u"SSPanel8", kNoIndex}).caption);
-    Out(u"軽減税率: " + form.State({u"SSPanel9", kNoIndex}).caption);
+    Out(u"消費税取扱区分: " + form.State(ctl::SSPanel7).caption);
+    Out(u"通常税率: " + form.State(ctl::SSPanel8).caption);
+    Out(u"軽減税率: " + form.State(ctl::SSPanel9).caption);
     Out(u"レジ日付: " + SyoriDate);
 }
 
@@ -194,7 +194,7 @@ std::u16string ListExecution(frm_RIVO& form) {
     const bool dateAllows10 = !SyoriDate.empty() && !(SyoriDate < u"2019/10/01");
     Out(std::u16string(u"通常税率１０％への変更: ") +
         (dateAllows10 ? u"できます" : u"できません（レジ日付が2019/10/01より前）"));
-    const bool storeRow = !form.State({u"SSPanel8", kNoIndex}).caption.empty();
+    const bool storeRow = !form.State(ctl::SSPanel8).caption.empty();
     if (!storeRow) Out(u"店舗データ: 見つかりません");
 
     // What stops every pair, else the first pair's own refusal.
@@ -286,10 +286,10 @@ Run RunChange(const CommandLine& cl, ReportRecord& rec) {
     }
     RecordBefore(form, rec);
     // The user's way through the window: the two rows, then 実行.
-    program.Click({u"SSCommand2", cl.reducedRate});
-    program.Click({u"SSCommand3", cl.standardRate10});
+    program.Click(ctl::SSCommand2[cl.reducedRate]);
+    program.Click(ctl::SSCommand3[cl.standardRate10]);
     const int before = shell.shown;
-    program.Click({u"SSCommand4", kNoIndex});
+    program.Click(ctl::SSCommand4);
     if (program.EndedWith()) {
         run.status = *program.EndedWith();
         run.outcome = shell.outcome;
