@@ -29,7 +29,7 @@
 #include "direct_sqlite.h"
 #include "headless_window.h"
 #include "ratio_reporter.h"
-#include "support/headless_view.h"
+#include "support/window/headless_view.h"
 #include "tax/stamped_update.h"
 #include "tax/tax_globals.h"
 #include "util/text.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/shell.h"
-#include "support/scripted_shell.h"
+#include "support/window/scripted_shell.h"
 
 namespace rivo::bench {
 

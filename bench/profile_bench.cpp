@@ -29,8 +29,8 @@
 #include "demo_store.h"
 #include "process_runs.h"
 #include "ratio_reporter.h"
-#include "support/headless_view.h"
-#include "support/scripted_shell.h"
+#include "support/window/headless_view.h"
+#include "support/window/scripted_shell.h"
 
 namespace rivo::bench {
 namespace {

@@ -34,7 +34,7 @@
 #include "faults/child_run.h"
 #include "faults/fault_store.h"
 #include "faults/store_snapshot.h"
-#include "support/sqlite_file.h"
+#include "support/db/sqlite_file.h"
 
 namespace rivo::test {
 namespace {

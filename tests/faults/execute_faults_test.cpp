@@ -33,7 +33,7 @@
 #include "faults/fault_store.h"
 #include "faults/fault_vfs.h"
 #include "faults/store_snapshot.h"
-#include "support/sqlite_file.h"
+#include "support/db/sqlite_file.h"
 
 namespace rivo::test {
 namespace {

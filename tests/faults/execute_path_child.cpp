@@ -25,8 +25,8 @@
 #include "faults/allocation_seam.h"
 #include "faults/fault_vfs.h"
 #include "platform/error_output.h"
-#include "support/headless_view.h"
-#include "support/scripted_shell.h"
+#include "support/window/headless_view.h"
+#include "support/window/scripted_shell.h"
 #include "util/text.h"
 
 namespace {

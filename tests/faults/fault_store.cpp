@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "demo_store.h"
-#include "support/sqlite_file.h"
+#include "support/db/sqlite_file.h"
 
 namespace rivo::test {
 

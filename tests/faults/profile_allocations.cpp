@@ -25,8 +25,8 @@
 #include "config/globals.h"
 #include "config/profile_reader.h"
 #include "platform/profile.h"
-#include "support/drive_c.h"
-#include "support/scoped_env.h"
+#include "support/platform/drive_c.h"
+#include "support/platform/scoped_env.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "app/control_table.h"
-#include "support/recorded_input.h"
+#include "support/window/recorded_input.h"
 #include "ui/qt/qt_style.h"
 #include "ui/qt/qt_window.h"
 

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "support/recorded_input.h"
+#include "support/window/recorded_input.h"
 #include "ui/qt/qt_choice_button.h"
 #include "ui/qt/qt_panel.h"
 #include "ui/qt/qt_window.h"

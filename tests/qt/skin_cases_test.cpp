@@ -1,4 +1,4 @@
-// The skin checks shared with the Win32 window (support/skin_cases.h), on
+// The skin checks shared with the Win32 window (support/window/skin_cases.h), on
 // the Qt window: rectangles from the widgets' geometry, the drawing order
 // from what Qt finds at a point, names and checked states through Qt's
 // accessibility interface (what the AT-SPI bridge hands to screen readers),
@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "app/control_table.h"
-#include "support/skin_cases.h"
+#include "support/window/skin_cases.h"
 #include "ui/qt/qt_shell.h"
 #include "ui/qt/qt_window.h"
 

@@ -16,9 +16,9 @@
 
 #include "app/app_window.h"
 #include "demo_store.h"
-#include "support/drive_c.h"
-#include "support/scripted_shell.h"
-#include "support/window_cases.h"
+#include "support/platform/drive_c.h"
+#include "support/window/scripted_shell.h"
+#include "support/window/window_cases.h"
 #include "ui/qt/qt_check_box.h"
 #include "ui/qt/qt_panel.h"
 #include "ui/qt/qt_shell.h"

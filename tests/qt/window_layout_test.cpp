@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/control_table.h"
-#include "support/recorded_input.h"
+#include "support/window/recorded_input.h"
 #include "ui/qt/qt_panel.h"
 #include "ui/qt/qt_style.h"
 #include "ui/qt/qt_window.h"

@@ -27,7 +27,7 @@
 
 #include "demo_store.h"
 #include "qt/child_process.h"
-#include "support/drive_c.h"
+#include "support/platform/drive_c.h"
 #include "ui/qt/qt_app.h"
 #include "ui/qt/qt_shell.h"
 #include "ui/qt/qt_window.h"

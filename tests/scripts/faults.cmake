@@ -5,7 +5,7 @@ add_executable(execute_path_child
     ${PROJECT_SOURCE_DIR}/tests/faults/execute_path_child.cpp
     ${PROJECT_SOURCE_DIR}/tests/faults/allocation_seam.cpp
     ${PROJECT_SOURCE_DIR}/tests/faults/fault_vfs.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/scripted_shell.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/support/window/scripted_shell.cpp)
 target_include_directories(execute_path_child PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(execute_path_child PRIVATE rivo_core)
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/app_window.h"
-#include "support/drive_c.h"
-#include "support/scripted_shell.h"
+#include "support/platform/drive_c.h"
+#include "support/window/scripted_shell.h"
 #include "ui/win32/win32_shell.h"
 #include "ui/win32/win32_window.h"
 #include "win32/win32_store.h"

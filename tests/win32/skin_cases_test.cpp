@@ -1,4 +1,4 @@
-// The skin checks shared with the Qt window (support/skin_cases.h), on the
+// The skin checks shared with the Qt window (support/window/skin_cases.h), on the
 // Win32 window at 96 dpi: rectangles from the controls' windows, the drawing
 // order from the child window found at a point, names and checked states
 // through Active Accessibility as a screen reader reads them, real message
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "support/skin_cases.h"
+#include "support/window/skin_cases.h"
 #include "ui/win32/win32_shell.h"
 #include "ui/win32/win32_window.h"
 #include "win32/accessible_object.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "demo_store.h"
-#include "support/drive_c.h"
-#include "support/temp_folder.h"
+#include "support/platform/drive_c.h"
+#include "support/platform/temp_folder.h"
 
 namespace rivo::win32::test {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "support/window_cases.h"
+#include "support/window/window_cases.h"
 #include "win32/loaded_window.h"
 
 namespace rivo::win32 {
