@@ -255,8 +255,13 @@ std::optional<uid_t> ListenerUid(const sockaddr_un& address, socklen_t size) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return std::nullopt;
         int left = static_cast<int>(n);
+        // The kernel's NLMSG_OK compares its unsigned length with this int,
+        // as netlink(7) documents it; clang warns inside the macro.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
         for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, left);
              h = NLMSG_NEXT(h, left)) {
+#pragma GCC diagnostic pop
             if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) return std::nullopt;
             const auto* message = static_cast<const unix_diag_msg*>(NLMSG_DATA(h));
             int length = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof *message));
