@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include "platform/single_instance.h"
 #include "ui/qt/qt_style.h"
@@ -60,8 +59,6 @@ void QtShell::UnloadWindow() {
 void QtShell::EndProcess(int status) {
     // At once: no event, unload step or destructor runs after this. Whatever
     // is not committed stays uncommitted, and the database keeps none of it.
-    std::cout.flush();
-    std::cerr.flush();
     std::fflush(nullptr);
     std::_Exit(status);
 }
