@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/single_instance.h"
+#include "ui/qt/qt_app.h"
 #include "ui/qt/qt_style.h"
 #include "ui/qt/qt_window.h"
 
@@ -18,6 +19,7 @@ MsgAnswer QtShell::MsgBox(const std::u16string& text, MsgButtons buttons, MsgIco
                           const std::u16string& title) {
     if (auto answer = RecordMessage(text, buttons, icon, title)) return *answer;
 
+    UseQtTranslation();
     QWidget* parent = window_ && window_->isVisible() ? window_ : nullptr;
     QMessageBox box(parent);
     box.setWindowTitle(ToQString(title));
