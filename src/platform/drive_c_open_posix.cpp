@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <deque>
+#include <mutex>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -162,15 +163,94 @@ int Walk(int root, std::string_view relative, int flags, mode_t mode) {
 
 }  // namespace
 
-int OpenOnDriveC(std::string_view relative, int flags, mode_t mode) {
-    const Descriptor root(open(DriveCRoot().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (root.Get() < 0) return -1;
-    if (Openat2Wanted() && Openat2Present()) {
-        const int fd = Openat2(root.Get(), relative, flags, mode);
-        if (fd >= 0 || errno != ENOSYS) return fd;
-        Openat2Present() = false;
+namespace {
+
+// The drive C folder, held open for the process under the path it was
+// opened by. The folder is where the environment puts drive C: it is the
+// trust anchor of every resolution, not a path resolved beneath it, so
+// holding its descriptor gives nothing outside away. A folder beneath it
+// swapped for a link after the folder was opened is still met by the one
+// resolution beneath this descriptor, as it was when the folder was opened
+// for each path. The descriptor is opened again when the drive C path
+// changes (tests give each case its own folder) or when the held folder has
+// been removed, a folder made again at the same path being another folder.
+// Removal is looked at only when it can change the answer: a removed folder
+// is empty, so a path that names anything in it fails there, and is then
+// tried once more in the folder now at the path; only a path that resolves
+// to the folder itself ("", ".") is checked before it is opened.
+class HeldRoot {
+  public:
+    // Runs `open_beneath(root)` with the drive C folder's descriptor;
+    // -1 with errno set when the folder cannot be opened.
+    template <typename OpenBeneath>
+    int With(std::string_view relative, OpenBeneath open_beneath) {
+        std::string path = DriveCRoot();
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const bool held = root_.Get() >= 0 && path == path_;
+        if (!held || (NamesNothing(relative) && Removed())) {
+            if (!Open(path)) return -1;
+            return open_beneath(root_.Get());
+        }
+        const int fd = open_beneath(root_.Get());
+        if (fd >= 0) return fd;
+        const int error = errno;
+        if (!Removed()) {
+            errno = error;
+            return -1;
+        }
+        if (!Open(path)) return -1;
+        return open_beneath(root_.Get());
     }
-    return Walk(root.Get(), relative, flags, mode);
+
+  private:
+    // Whether every component of `relative` is "." or "..".
+    static bool NamesNothing(std::string_view relative) {
+        size_t i = 0;
+        while (i <= relative.size()) {
+            size_t j = relative.find('/', i);
+            if (j == std::string_view::npos) j = relative.size();
+            const std::string_view part = relative.substr(i, j - i);
+            if (!part.empty() && part != "." && part != "..") return false;
+            i = j + 1;
+        }
+        return true;
+    }
+
+    bool Removed() const {
+        struct stat st;
+        return fstat(root_.Get(), &st) != 0 || st.st_nlink == 0;
+    }
+
+    bool Open(std::string& path) {
+        Descriptor opened(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (opened.Get() < 0) return false;
+        path_.swap(path);
+        root_ = std::move(opened);
+        return true;
+    }
+
+    std::mutex mutex_;
+    std::string path_;
+    Descriptor root_;
+};
+
+HeldRoot& DriveCFolder() {
+    // Never destroyed: opens may run while static objects are torn down.
+    static HeldRoot* held = new HeldRoot;
+    return *held;
+}
+
+}  // namespace
+
+int OpenOnDriveC(std::string_view relative, int flags, mode_t mode) {
+    return DriveCFolder().With(relative, [&](int root) {
+        if (Openat2Wanted() && Openat2Present()) {
+            const int fd = Openat2(root, relative, flags, mode);
+            if (fd >= 0 || errno != ENOSYS) return fd;
+            Openat2Present() = false;
+        }
+        return Walk(root, relative, flags, mode);
+    });
 }
 
 void RaiseIfOutOfResources(int error) {

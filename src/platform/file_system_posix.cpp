@@ -177,6 +177,22 @@ std::string MatchComponent(int dir, const std::string& name) {
 // is a link that leads outside.
 std::optional<std::string> Resolve(const std::vector<std::u16string>& components, size_t count) {
     std::string relative;
+    // The path as spelt, when it opens beneath drive C: every component was
+    // then found in its folder by its exact spelling, which matching prefers,
+    // so it is the answer the matching below would give (one open in place
+    // of two for each component).
+    if (count > 0) {
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0) relative += '/';
+            relative += ToUtf8(components[i]);
+        }
+        const int fd = Open(relative, O_PATH);
+        if (fd >= 0) {
+            close(fd);
+            return relative;
+        }
+        relative.clear();
+    }
     bool exists = true;
     for (size_t i = 0; i < count; ++i) {
         std::string name = ToUtf8(components[i]);

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 #include <vector>
 
 #include "app/control_table.h"
@@ -145,6 +148,27 @@ TEST(QtWindowLayout, BackColoursArePaintedOnScreen) {
         ++checked;
     }
     EXPECT_GT(checked, 20);
+}
+
+// Qt's Japanese translation is loaded when a message box first needs it,
+// after the window's first paint: the window must look the same with it.
+TEST(QtWindowLayout, QtsTranslationChangesNothingPainted) {
+    QtWindow window;
+    window.show();
+    QApplication::processEvents();
+    const QImage before = window.grab().toImage();
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral("qtbase_ja"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    // What the installation sends inside the event loop, where the program
+    // installs it (outside it, Qt sends nothing).
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    QApplication::processEvents();
+    const QImage after = window.grab().toImage();
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(before, after);
 }
 
 TEST(QtWindowLayout, FontsAreTheTablesAndHaveJapaneseGlyphs) {

@@ -11,10 +11,16 @@ namespace rivo::qt {
 
 class QtWindow;
 
-// Installs Qt's own Japanese translation (message-box buttons "はい",
-// "いいえ", ...) and the substitutes of the Windows Japanese faces. Returns
-// false when the translation could not be loaded (the buttons stay English).
-bool PrepareApplication(QApplication& app);
+// Installs the substitutes of the Windows Japanese faces and the Japanese
+// locale. Qt's own Japanese translation (message-box buttons "はい",
+// "いいえ", ...) is loaded by UseQtTranslation when a message box first
+// opens, or at once while assistive technology is active (it asks for Qt's
+// texts).
+void PrepareApplication(QApplication& app);
+
+// Loads and installs Qt's Japanese translation, once per process; where it
+// cannot be loaded the buttons stay English.
+void UseQtTranslation();
 
 // Runs the program: loads frm_RIVO on a new window (the whole start-up; a
 // refusal or a run-time error ends the process there), shows the window

@@ -7,9 +7,9 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include "platform/single_instance.h"
+#include "ui/qt/qt_app.h"
 #include "ui/qt/qt_style.h"
 #include "ui/qt/qt_window.h"
 
@@ -19,6 +19,7 @@ MsgAnswer QtShell::MsgBox(const std::u16string& text, MsgButtons buttons, MsgIco
                           const std::u16string& title) {
     if (auto answer = RecordMessage(text, buttons, icon, title)) return *answer;
 
+    UseQtTranslation();
     QWidget* parent = window_ && window_->isVisible() ? window_ : nullptr;
     QMessageBox box(parent);
     box.setWindowTitle(ToQString(title));
@@ -60,8 +61,6 @@ void QtShell::UnloadWindow() {
 void QtShell::EndProcess(int status) {
     // At once: no event, unload step or destructor runs after this. Whatever
     // is not committed stays uncommitted, and the database keeps none of it.
-    std::cout.flush();
-    std::cerr.flush();
     std::fflush(nullptr);
     std::_Exit(status);
 }

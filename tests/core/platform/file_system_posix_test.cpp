@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -367,6 +368,53 @@ TEST(Confinement, TheWalkResolvesLinksAsTheKernelDoes) {
             EXPECT_EQ(fd >= 0, c.found) << c.path << (openat2 ? " (openat2)" : " (walk)");
             if (fd >= 0) close(fd);
         }
+    }
+    UseOpenat2(true);
+}
+
+// The drive C folder is held open between opens: a drive C path changed
+// between two opens, and a folder removed and made again at the same path,
+// are each found anew, for a file in it and for the folder itself.
+TEST(Confinement, TheHeldDriveCFolderFollowsItsPath) {
+    test::TempDriveC host;
+    host.WriteProfile("one/TAWIN/TRVA.ini", "[CORVEL]\r\n");
+    host.WriteProfile("two/TAWIN/TRVB.ini", "[CORVEL]\r\n");
+    auto found = [](const char* path, int flags = O_RDONLY) {
+        const int fd = OpenOnDriveC(path, flags);
+        if (fd >= 0) close(fd);
+        return fd >= 0;
+    };
+    auto inode_of = [](int fd) {
+        struct stat st {};
+        const bool known = fd >= 0 && fstat(fd, &st) == 0;
+        if (fd >= 0) close(fd);
+        return known ? st.st_ino : ino_t{0};
+    };
+    for (bool openat2 : {true, false}) {
+        SCOPED_TRACE(openat2 ? "openat2" : "walk");
+        UseOpenat2(openat2);
+        {
+            ScopedEnv drive("RIVO_DRIVE_C", host.Path("one").c_str());
+            EXPECT_TRUE(found("TAWIN/TRVA.ini"));
+            ScopedEnv other("RIVO_DRIVE_C", host.Path("two").c_str());
+            EXPECT_FALSE(found("TAWIN/TRVA.ini"));
+            EXPECT_TRUE(found("TAWIN/TRVB.ini"));
+        }
+        ScopedEnv drive("RIVO_DRIVE_C", host.Path("again").c_str());
+        host.WriteProfile("again/TAWIN/TRVA.ini", "[CORVEL]\r\n");
+        EXPECT_TRUE(found("TAWIN/TRVA.ini"));
+        fs::remove_all(host.Path("again"));
+        host.WriteProfile("again/TAWIN/TRVB.ini", "[CORVEL]\r\n");
+        EXPECT_TRUE(found("TAWIN/TRVB.ini"));
+        EXPECT_TRUE(found("TAWIN", O_RDONLY | O_DIRECTORY));
+        const ino_t made_again = inode_of(open(host.Path("again").c_str(), O_PATH));
+        fs::remove_all(host.Path("again"));
+        fs::create_directories(host.Path("again"));
+        const ino_t third = inode_of(open(host.Path("again").c_str(), O_PATH));
+        EXPECT_NE(third, made_again);
+        EXPECT_EQ(inode_of(OpenOnDriveC("", O_PATH | O_DIRECTORY)), third);
+        EXPECT_EQ(inode_of(OpenOnDriveC(".", O_PATH | O_DIRECTORY)), third);
+        fs::remove_all(host.Path("again"));
     }
     UseOpenat2(true);
 }
