@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <ctime>
 
 #include "platform/command_output.h"
@@ -29,10 +28,9 @@ void WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 void PrepareCommandOutput() {
-    // A reader that went away (rivo --check | head -1) must not end the run
-    // between the change and its record: a write to it then fails, and is
-    // given up, instead of raising SIGPIPE.
-    signal(SIGPIPE, SIG_IGN);
+    // Standard output and error are the process's own here. A reader that
+    // went away (rivo --check | head -1) cannot end the run between the
+    // change and its record: RunApplication ignores SIGPIPE first thing.
 }
 
 std::string CommandOutputBytes(std::u16string_view text) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/command_output.h"
+#include "platform/error_output.h"
 #include "platform/wide.h"
 #include "util/cp932.h"
 #include "util/text.h"
@@ -52,22 +53,9 @@ void PrepareCommandOutput() {
     if (!errUsable) SetStdHandle(STD_ERROR_HANDLE, console);
 }
 
+// The same bytes as the error report: code page 932, one CR LF a line.
 std::string CommandOutputBytes(std::u16string_view text) {
-    std::u16string lines;
-    lines.reserve(text.size() + 2);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            lines += u"\r\n";
-        } else if (c == u'\n') {
-            lines += u"\r\n";
-        } else {
-            lines += c;
-        }
-    }
-    lines += u"\r\n";
-    return ToCp932(lines);
+    return ErrorReportBytes(text);
 }
 
 void WriteOutputLines(std::u16string_view text) {

@@ -122,16 +122,9 @@ Cache& Files() {
 int OpenProfile(const std::string& path) {
     const int fd = OpenOnDriveC(path, O_RDONLY | O_NONBLOCK);
     if (fd >= 0) return fd;
-    switch (errno) {
-        case ENOMEM:
-            RaiseError(kErrOutOfMemory);
-        case EMFILE:
-        case ENFILE:
-        case EIO:
-            RaiseError(kErrDeviceIo);
-        default:
-            return -1;
-    }
+    RaiseIfOutOfResources(errno);
+    if (errno == EIO) RaiseError(kErrDeviceIo);
+    return -1;
 }
 
 // The file's status; a descriptor that cannot tell it is an I/O error.
