@@ -14,6 +14,7 @@
 #include "db/ado/recordset.h"
 #include "db/connection_control.h"
 #include "platform/program_arguments.h"
+#include "support/db/described_fields.h"
 #include "support/db/store_fixture.h"
 #include "support/platform/drive_c.h"
 #include "util/runtime_error.h"
@@ -185,24 +186,8 @@ TEST(CommandLine, ReportRecordIsOneCsvLineWithItsFieldsQuotedWhereNeeded) {
     EXPECT_TRUE(header.ends_with(",結果,終了コード\r\n"));
 }
 
-struct Described {
-    std::string name, type;
-    int32_t size;
-    int16_t digits;
-    friend bool operator==(const Described&, const Described&) = default;
-    friend void PrintTo(const Described& d, std::ostream* os) {
-        *os << d.name << " " << d.type << " " << d.size << " " << d.digits;
-    }
-};
-
-std::vector<Described> Describe(ado::Recordset& rs) {
-    std::vector<Described> out;
-    for (int32_t i = 0; i < rs.FieldCount(); ++i) {
-        const ado::FieldInfo f = rs.FieldDescription(i);
-        out.push_back({ToUtf8(f.name), ToUtf8(f.typeName), f.size, f.digits});
-    }
-    return out;
-}
+using test::Describe;
+using test::Described;
 
 TEST(FieldDescription, EmbeddedEngineDescribesDeclaredTypesAsSqlServerDoes) {
     test::TempDriveC drive;

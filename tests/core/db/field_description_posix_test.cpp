@@ -10,6 +10,7 @@
 
 #include "db/ado/connection.h"
 #include "db/ado/recordset.h"
+#include "support/db/described_fields.h"
 #include "support/db/mssql_server.h"
 #include "support/db/mssql_store_script.h"
 #include "util/text.h"
@@ -17,24 +18,8 @@
 namespace rivo {
 namespace {
 
-struct Described {
-    std::string name, type;
-    int32_t size;
-    int16_t digits;
-    friend bool operator==(const Described&, const Described&) = default;
-    friend void PrintTo(const Described& d, std::ostream* os) {
-        *os << d.name << " " << d.type << " " << d.size << " " << d.digits;
-    }
-};
-
-std::vector<Described> Describe(ado::Recordset& rs) {
-    std::vector<Described> out;
-    for (int32_t i = 0; i < rs.FieldCount(); ++i) {
-        const ado::FieldInfo f = rs.FieldDescription(i);
-        out.push_back({ToUtf8(f.name), ToUtf8(f.typeName), f.size, f.digits});
-    }
-    return out;
-}
+using test::Describe;
+using test::Described;
 
 TEST(FieldDescription, OdbcGivesTheDriversOwnDescription) {
     test::ScopedMssqlServer server(test::MssqlStoreScript());
