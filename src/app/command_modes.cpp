@@ -191,7 +191,11 @@ void ListStartUp(const frm_RIVO& form, bool loaded, int status) {
 std::u16string ListExecution(frm_RIVO& form) {
     const bool workFolder = form.WorkFolderFound();
     Out(u"作業フォルダ: " + (workFolder ? TmpDir : std::u16string(u"見つかりません")));
-    const bool dateAllows10 = !SyoriDate.empty() && !(SyoriDate < u"2019/10/01");
+    const TaxOptionType chosen = TaxOption;
+    // The execute button's own register-date rule, asked for the standard
+    // rate of 10 %.
+    TaxOption.StandardRate10 = 1;
+    const bool dateAllows10 = form.RegisterDateRefusal().empty();
     Out(std::u16string(u"通常税率１０％への変更: ") +
         (dateAllows10 ? u"できます" : u"できません（レジ日付が2019/10/01より前）"));
     const bool storeRow = !form.State(ctl::SSPanel8).caption.empty();
@@ -202,7 +206,6 @@ std::u16string ListExecution(frm_RIVO& form) {
     if (!workFolder) stopsAll = u"作業フォルダが見つかりません";
     if (!storeRow && stopsAll.empty()) stopsAll = u"変更対象の店舗データがありません";
     std::u16string notReady = stopsAll;
-    const TaxOptionType chosen = TaxOption;
     for (int16_t reduced = 0; reduced <= 1; ++reduced) {
         for (int16_t standard10 = 0; standard10 <= 1; ++standard10) {
             TaxOption.ReducedRate = reduced;
