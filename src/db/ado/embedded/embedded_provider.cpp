@@ -65,7 +65,6 @@ class EmbeddedProvider final : public Provider {
         sqlite3_busy_timeout(db, BusyMilliseconds(params.connectionTimeout));
         rc = Run(db, "SELECT count(*) FROM main.sqlite_schema");
         if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
-        Run(db, "PRAGMA main.journal_mode=DELETE");
         Run(db, "PRAGMA temp_store=MEMORY");
         rc = RegisterCatalog(db, std::make_shared<const CatalogRows>(MakeCatalogRows(*folder)));
         if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
@@ -99,6 +98,7 @@ class EmbeddedProvider final : public Provider {
             }
             catalog_.databases.push_back(std::move(entry));
         }
+        UseRollbackJournal(db, BusyMilliseconds(params.connectionTimeout));
         ConnectDatabaseFiles(db);
         sqlite3_busy_timeout(db, BusyMilliseconds(params.commandTimeout));
         database_ = std::move(database);
@@ -258,25 +258,40 @@ class EmbeddedProvider final : public Provider {
 
     // Attaches a database file under the entry's schema; when it cannot be
     // used the entry says why (a time-out when it is locked).
+    // ATTACH reads the new database's schema itself, so a file that is not
+    // a database, or is locked, fails here. The journal mode is set by the
+    // caller: once for all databases while the connection opens.
     static void Attach(sqlite3* db, const DatabaseFile& file, CatalogDatabase& entry) {
         std::string schema = SqlQuoteIdentifier(entry.schema);
         int rc =
             Run(db, "ATTACH DATABASE " + SqlQuote(FileUri(file.path, IsReadOnlyFile(file.path))) +
                         " AS " + schema);
         if (rc == SQLITE_OK) {
-            rc = Run(db, "SELECT count(*) FROM " + schema + ".sqlite_schema");
-            if (rc == SQLITE_OK) {
-                Run(db, "PRAGMA " + schema + ".journal_mode=DELETE");
-                entry.broken.clear();
-                entry.brokenNumber = kErrProviderConnection;
-                return;
-            }
-            std::u16string message = NamedAsOnDriveC(SqliteMessage(db), file);
-            Run(db, "DETACH DATABASE " + schema);
-            SetBroken(entry, rc, message);
+            entry.broken.clear();
+            entry.brokenNumber = kErrProviderConnection;
             return;
         }
         SetBroken(entry, rc, NamedAsOnDriveC(SqliteMessage(db), file));
+    }
+
+    // Transactions use the rollback journal, whatever mode a file was left
+    // in: one pragma switches every database of the connection, without
+    // waiting. When it fails part way (a file in WAL mode that another
+    // process holds), each database is switched on its own, so that one
+    // refusal stops no other; the connection's own database waits up to
+    // `mainWait` ms, as it did before anything was attached.
+    void UseRollbackJournal(sqlite3* db, int mainWait) const {
+        const int rc = Run(db, "PRAGMA journal_mode=DELETE");
+        if (rc == SQLITE_OK) return;
+        RaiseIfOutOfMemory(rc);
+        for (const CatalogDatabase& entry : catalog_.databases) {
+            if (entry.schema != "main" && entry.broken.empty()) {
+                Run(db, "PRAGMA " + SqlQuoteIdentifier(entry.schema) + ".journal_mode=DELETE");
+            }
+        }
+        sqlite3_busy_timeout(db, mainWait);
+        Run(db, "PRAGMA main.journal_mode=DELETE");
+        sqlite3_busy_timeout(db, 0);
     }
 
     static void SetBroken(CatalogDatabase& entry, int rc, const std::u16string& message) {
@@ -303,6 +318,9 @@ class EmbeddedProvider final : public Provider {
                 continue;
             }
             Attach(db, pending_[i].file, entry);
+            if (entry.broken.empty()) {
+                Run(db, "PRAGMA " + SqlQuoteIdentifier(entry.schema) + ".journal_mode=DELETE");
+            }
             translations_.clear();
             if (entry.brokenNumber == kErrProviderTimeout) {
                 ++i;

@@ -1,0 +1,120 @@
+// Database files left in WAL mode (by another tool, or a copy taken from
+// one) are switched to the rollback journal when a connection opens, the
+// connection's own database and the attached ones alike, so that every
+// transaction of the engine is kept in a journal beside its file. A file
+// that another process holds in WAL mode stays as it is without stopping
+// the others.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "db/ado/connection.h"
+#include "support/db/sqlite_file.h"
+#include "support/platform/drive_c.h"
+#include "support/platform/env.h"
+
+namespace rivo {
+namespace {
+
+// The file format's read version, byte 18 of the header: 1 for the rollback
+// journal, 2 for WAL.
+int ReadVersion(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char header[20] = {};
+    file.read(header, sizeof header);
+    return file ? header[18] : -1;
+}
+
+// Three databases of server POS01, each left in WAL mode.
+void MakeWalServer(test::TempDriveC& drive) {
+    drive.MakeDir("MSSQL/POS01");
+    const std::map<std::string, std::string> tables = {
+        {"MSKYAK", "CREATE TABLE MKKYAK(KyakID INT NOT NULL, KyakName NVARCHAR(40));"},
+        {"MSLOCL", "CREATE TABLE MLLOCL(MlMsno SMALLINT NOT NULL);"},
+        {"MSTORI",
+         "CREATE TABLE MTMISE(MiseID SMALLINT NOT NULL, TaxRitu SMALLINT);"
+         "INSERT INTO MTMISE VALUES(12, 8);"}};
+    for (const auto& [name, sql] : tables) {
+        const std::string path = drive.Path("MSSQL/POS01/" + name + ".db");
+        test::ExecSqliteFile(path, "PRAGMA journal_mode=WAL;" + sql);
+        ASSERT_EQ(ReadVersion(path), 2) << name;
+    }
+}
+
+std::shared_ptr<ado::Connection> OpenMskyak() {
+    auto cn = std::make_shared<ado::Connection>();
+    cn->Open(u"Provider=SQLOLEDB;server=POS01;uid=sa;pwd=x;database=MSKYAK");
+    return cn;
+}
+
+TEST(EmbeddedJournalMode, FilesLeftInWalModeAreSwitchedToTheRollbackJournal) {
+    test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
+    test::SetEnv("RIVO_SQL_TRACE", nullptr);
+    test::TempDriveC drive;
+    MakeWalServer(drive);
+
+    auto cn = OpenMskyak();
+    for (const char* name : {"MSKYAK", "MSLOCL", "MSTORI"}) {
+        EXPECT_EQ(ReadVersion(drive.Path(std::string("MSSQL/POS01/") + name + ".db")), 1) << name;
+    }
+    cn->BeginTrans();
+    cn->Execute(u"update MSTORI.dbo.MTMISE set TaxRitu = 10 where MiseID = 12");
+    EXPECT_TRUE(std::filesystem::exists(drive.Path("MSSQL/POS01/MSTORI.db-journal")));
+    cn->CommitTrans();
+    cn->Close();
+    EXPECT_EQ(
+        test::QuerySqliteFile(drive.Path("MSSQL/POS01/MSTORI.db"), "SELECT TaxRitu FROM MTMISE"),
+        "10");
+}
+
+TEST(EmbeddedJournalMode, AFileHeldInWalModeByAnotherProcessStopsNoOther) {
+    test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
+    test::SetEnv("RIVO_SQL_TRACE", nullptr);
+    test::TempDriveC drive;
+    MakeWalServer(drive);
+    const std::string mstori = drive.Path("MSSQL/POS01/MSTORI.db");
+
+    // Another process reads MSTORI in a transaction it keeps open until told.
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(mstori.c_str(), &db) != SQLITE_OK) _exit(2);
+        if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM MTMISE;", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+            _exit(3);
+        }
+        char c = 'r';
+        if (write(ready[1], &c, 1) != 1) _exit(4);
+        if (read(done[0], &c, 1) < 0) _exit(5);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+
+    auto cn = OpenMskyak();
+    EXPECT_EQ(ReadVersion(drive.Path("MSSQL/POS01/MSKYAK.db")), 1);
+    EXPECT_EQ(ReadVersion(drive.Path("MSSQL/POS01/MSLOCL.db")), 1);
+    EXPECT_EQ(ReadVersion(mstori), 2);
+    cn->Close();
+
+    ASSERT_EQ(write(done[1], "d", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+}  // namespace
+}  // namespace rivo
