@@ -2,15 +2,14 @@
 // messages.
 #include "db/ado/embedded/database_file_names.h"
 
-#include <filesystem>
-
+#include "db/ado/embedded/host_path.h"
 #include "util/text.h"
 
 namespace rivo::ado::embedded {
 
 std::string FileUri(const std::string& path, bool readOnly) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string absolute = Utf8Path(std::filesystem::absolute(PathFromUtf8(path)));
+    const std::string absolute = AbsoluteHostPath(path);
     std::string uri = "file:";
     for (unsigned char c : absolute) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -26,7 +25,7 @@ std::string FileUri(const std::string& path, bool readOnly) {
 }
 
 std::u16string NamedAsOnDriveC(std::u16string message, const DatabaseFile& file) {
-    const std::string absolute = std::filesystem::absolute(file.path).string();
+    const std::string absolute = AbsoluteHostPath(file.path);
     for (const std::string& host :
          {FileUri(file.path, false), FileUri(file.path, true), absolute, file.path}) {
         const std::u16string hostName = FromUtf8(host);

@@ -5,13 +5,11 @@
 
 namespace rivo::ado::embedded {
 
-// A file without any write permission is opened read-only, whoever runs the
-// process: it stands for a file with Windows' read-only attribute. So is a
-// file that the system denies this process to write.
+// A file that stands for one with Windows' read-only attribute is opened
+// read-only, whoever runs the process: on Windows the attribute itself, on
+// POSIX a file without any write permission bit. So is a file that the
+// system denies this process to write (POSIX: access(2)). A file whose
+// attributes cannot be read is not read-only; opening it tells the rest.
 bool IsReadOnlyFile(const std::string& path);
-
-// Whether the system denies this process write access to an existing file
-// that has some write permission (one implementation per system).
-bool WriteAccessDenied(const std::string& path);
 
 }  // namespace rivo::ado::embedded

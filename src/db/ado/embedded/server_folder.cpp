@@ -2,14 +2,12 @@
 #include "db/ado/embedded/server_folder.h"
 
 #include <algorithm>
-#include <filesystem>
 
+#include "db/ado/embedded/host_path.h"
 #include "platform/file_system.h"
 #include "util/text.h"
 
 namespace rivo::ado {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -32,15 +30,6 @@ bool EndsWithDb(std::u16string_view name) {
 }
 
 }  // namespace
-
-std::string Utf8Path(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-fs::path PathFromUtf8(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 std::u16string ServerFolderName(std::u16string_view server) {
     std::u16string name(server);
@@ -77,14 +66,14 @@ std::optional<ServerFolder> FindServerFolder(std::u16string_view server) {
     // The host path SQLite is given; the engine's VFS opens each file in it
     // beneath drive C.
     ServerFolder result;
-    result.path = Utf8Path(fs::path(platform::DriveCRoot()) / PathFromUtf8(ToUtf8(mssql->name)) /
-                           PathFromUtf8(ToUtf8(folder->name)));
+    result.path = embedded::JoinHostPath(
+        embedded::JoinHostPath(platform::DriveCRoot(), ToUtf8(mssql->name)), ToUtf8(folder->name));
     result.windowsPath = mssqlPath + u"\\" + folder->name;
     for (const platform::FolderEntry& entry : platform::ListFolder(result.windowsPath)) {
         if (entry.directory || !EndsWithDb(entry.name)) continue;
         DatabaseFile file;
         file.name = entry.name.substr(0, entry.name.size() - 3);
-        file.path = Utf8Path(PathFromUtf8(result.path) / PathFromUtf8(ToUtf8(entry.name)));
+        file.path = embedded::JoinHostPath(result.path, ToUtf8(entry.name));
         file.windowsPath = result.windowsPath + u"\\" + entry.name;
         result.databases.push_back(std::move(file));
     }

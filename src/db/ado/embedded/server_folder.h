@@ -6,19 +6,12 @@
 // drive C folder is not used.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace rivo::ado {
-
-// A host path as UTF-8 text and back; on Windows the path's own text is
-// UTF-16 and the narrow form of the standard library would be the ANSI code
-// page, which SQLite does not take.
-std::string Utf8Path(const std::filesystem::path& path);
-std::filesystem::path PathFromUtf8(const std::string& utf8);
 
 struct DatabaseFile {
     std::u16string name;         // the file name without ".db", as on disk
