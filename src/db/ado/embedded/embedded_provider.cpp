@@ -187,11 +187,17 @@ class EmbeddedProvider final : public Provider {
     // in bulk. By default each database of a connection sets up twenty
     // pages at once (about 90 KB, all of it touched), where the load step
     // reads two or three pages of each of the server's six databases.
-    // Pages are then allocated as they are read. When SQLite is already in
-    // use (a test's own handle), the setting is refused and nothing changes.
+    // Pages are then allocated as they are read. Nor does SQLite keep
+    // statistics of its memory, which nothing reads: they cost a global
+    // mutex around every one of its allocations. When SQLite is already in
+    // use (a test's own handle), the settings are refused and nothing
+    // changes.
     static void ConfigureSqlite() {
         static std::once_flag once;
-        std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+        std::call_once(once, [] {
+            sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+            sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        });
     }
 
     // Connects the catalog table behind <DB>.sys.database_files, the view a
