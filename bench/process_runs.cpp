@@ -90,10 +90,10 @@ void EmitProcessRows(const std::string& timeName, double timeGoal, const std::st
                      double memoryGoal, const ProcessSamples& rivo, const ProcessSamples& floor) {
     RatioRow time;
     time.name = timeName;
-    time.rivo = Mean(rivo.cpu);
-    time.floor = Mean(floor.cpu);
-    time.rivoWall = Mean(rivo.wall);
-    time.floorWall = Mean(floor.wall);
+    time.rivo = Median(rivo.cpu);
+    time.floor = Median(floor.cpu);
+    time.rivoWall = Median(rivo.wall);
+    time.floorWall = Median(floor.wall);
     time.goal = timeGoal;
     time.spread = RelativeSpread(rivo.cpu) + " / " + RelativeSpread(floor.cpu);
     time.samples = rivo.cpu.size();
@@ -101,8 +101,8 @@ void EmitProcessRows(const std::string& timeName, double timeGoal, const std::st
     RatioRow memory;
     memory.name = memoryName;
     memory.unit = "bytes";
-    memory.rivo = Mean(rivo.memory);
-    memory.floor = Mean(floor.memory);
+    memory.rivo = Median(rivo.memory);
+    memory.floor = Median(floor.memory);
     memory.goal = memoryGoal;
     memory.spread = RelativeSpread(rivo.memory) + " / " + RelativeSpread(floor.memory);
     memory.samples = rivo.memory.size();

@@ -26,8 +26,11 @@ void RunAlternately(const std::vector<std::string>& rivo, const std::vector<std:
 // One line of means and medians for the log.
 void PrintProcessSamples(const char* name, const ProcessSamples& samples);
 
-// The ratio rows of a pair: mean CPU time (wall clock beside it) against
-// `timeGoal`, mean peak memory against `memoryGoal`.
+// The ratio rows of a pair: median CPU time (wall clock beside it) against
+// `timeGoal`, median peak memory against `memoryGoal`. Medians, because on a
+// machine shared with other work a few runs preempted or slowed by another
+// process's page-cache use would move a mean by more than the difference
+// being measured; the log prints the means beside them.
 void EmitProcessRows(const std::string& timeName, double timeGoal, const std::string& memoryName,
                      double memoryGoal, const ProcessSamples& rivo, const ProcessSamples& floor);
 

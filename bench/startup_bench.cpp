@@ -67,10 +67,10 @@ int main() {
     PrintProcessSamples("rivo", rivo);
     PrintProcessSamples("same", same);
     PrintProcessSamples("bare", bare);
-    EmitProcessRows("Start-up to first paint, against the same window by hand (mean)", 1.10,
-                    "Start-up peak memory against the same window, RSS (mean)", 1.10, rivo, same);
-    EmitProcessRows("Start-up to first paint, against a bare window (mean)", 1.15,
-                    "Start-up peak memory against a bare window, RSS (mean)", 1.2, rivo, bare);
+    EmitProcessRows("Start-up to first paint, against the same window by hand (median)", 1.10,
+                    "Start-up peak memory against the same window, RSS (median)", 1.10, rivo, same);
+    EmitProcessRows("Start-up to first paint, against a bare window (median)", 1.15,
+                    "Start-up peak memory against a bare window, RSS (median)", 1.2, rivo, bare);
     std::filesystem::remove_all(runtime);
     return 0;
 }
