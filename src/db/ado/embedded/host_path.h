@@ -2,7 +2,7 @@
 // joined and made absolute by the system's own rules, one implementation
 // per system. They do without the standard library's filesystem, whose
 // Windows implementation links the whole of the C++ locale machinery into
-// the program (half a megabyte of image that every start-up maps).
+// the program (nearly a megabyte of image that every start-up maps).
 #pragma once
 
 #include <string>
