@@ -89,6 +89,10 @@ TEST(EmbeddedJournalMode, AFileHeldInWalModeByAnotherProcessStopsNoOther) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // Only its own ends stay open, so that the child ends with its
+        // parent whatever becomes of the test.
+        close(ready[0]);
+        close(done[1]);
         sqlite3* db = nullptr;
         if (sqlite3_open(mstori.c_str(), &db) != SQLITE_OK) _exit(2);
         if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM MTMISE;", nullptr, nullptr, nullptr) !=

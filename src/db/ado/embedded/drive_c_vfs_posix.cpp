@@ -72,8 +72,13 @@ std::string AbsoluteRoot() {
     std::string root = std::filesystem::absolute(given).lexically_normal();
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     if (!given.empty() && given[0] == '/') {
-        lastGiven = given;
-        lastRoot = root;
+        // Both copies are made before either is kept: memory that runs out
+        // between two assignments would pair this folder with the last one's
+        // answer for the rest of the process.
+        std::string keptGiven = given;
+        std::string keptRoot = root;
+        lastGiven.swap(keptGiven);
+        lastRoot.swap(keptRoot);
     }
     return root;
 }
@@ -227,7 +232,7 @@ int Close(sqlite3_file* file) {
     const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
     // A folder's descriptor: closing it releases no lock of the files in it.
     if (own->folder >= 0) close(own->folder);
-    sqlite3_free(own->path);
+    sqlite3_free_filename(own->path);
     ReleaseFolder(own->heldFolder);
     own->folder = -1;
     own->path = nullptr;
@@ -293,6 +298,25 @@ const sqlite3_io_methods kMethods = {
     xUnfetch,
 };
 
+// The name the unix VFS opens `leaf` by in the held folder, made as SQLite
+// makes a database's name: the unix VFS looks for URI parameters after the
+// name (when it maps a WAL file's shared memory, for one), so a name of a
+// plain allocation would have it read beyond it. It has no parameters, and
+// carries the journal and WAL names beside it. Null when memory runs out
+// (the caller then closes the folder it opened); freed with
+// sqlite3_free_filename.
+char* HeldName(int folder, const std::string& leaf) noexcept {
+    try {
+        const std::string path = "/proc/self/fd/" + std::to_string(folder) + "/" + leaf;
+        const std::string journal = path + "-journal";
+        const std::string wal = path + "-wal";
+        return const_cast<char*>(
+            sqlite3_create_filename(path.c_str(), journal.c_str(), wal.c_str(), 0, nullptr));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 int OpenBody(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     auto* own = reinterpret_cast<DriveCFile*>(file);
     own->base.pMethods = nullptr;
@@ -316,7 +340,7 @@ int OpenBody(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
             own->folder = platform::OpenOnDriveC(folder, O_RDONLY | O_DIRECTORY);
         }
         if (own->folder >= 0) {
-            own->path = sqlite3_mprintf("/proc/self/fd/%d/%s", own->folder, leaf.c_str());
+            own->path = HeldName(own->folder, leaf);
             rc = own->path ? g_real->xOpen(g_real, own->path, real, realFlags, outFlags)
                            : SQLITE_NOMEM;
             if (rc == SQLITE_OK && real->pMethods && (flags & SQLITE_OPEN_MAIN_DB)) {
@@ -327,7 +351,7 @@ int OpenBody(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
     if (rc != SQLITE_OK || real->pMethods == nullptr) {
         if (real->pMethods) real->pMethods->xClose(real);
         if (own->folder >= 0) close(own->folder);
-        sqlite3_free(own->path);
+        sqlite3_free_filename(own->path);
         own->folder = -1;
         own->path = nullptr;
         return rc != SQLITE_OK ? rc : SQLITE_CANTOPEN;
