@@ -539,6 +539,14 @@ TEST_F(EmbeddedEngine, OpenFailuresGiveProviderErrors) {
          kErrProviderLogin, u"ユーザー 'MYML-YZY-TBGRWS' はログインできませんでした。"},
         {u"Provider=SQLOLEDB;server=POS01;uid=sa;pwd=RWD527;database=MSKYAK", kErrProviderLogin,
          u"ユーザー 'sa' はログインできませんでした。"},
+        // A refused login is reported before what the database would have
+        // told: missing, damaged, or the master database itself.
+        {u"Provider=SQLOLEDB;server=POS01;uid=sa;pwd=x;database=NOSUCH", kErrProviderLogin,
+         u"ユーザー 'sa' はログインできませんでした。"},
+        {u"Provider=SQLOLEDB;server=POS01;uid=sa;pwd=x;database=BROKEN", kErrProviderLogin,
+         u"ユーザー 'sa' はログインできませんでした。"},
+        {u"Provider=SQLOLEDB;server=POS01;uid=sa;pwd=x;database=master", kErrProviderLogin,
+         u"ユーザー 'sa' はログインできませんでした。"},
     };
     for (const Case& c : cases) {
         Connection cn;
@@ -549,6 +557,12 @@ TEST_F(EmbeddedEngine, OpenFailuresGiveProviderErrors) {
         }
         EXPECT_EQ(cn.State(), ado::adStateClosed);
     }
+
+    // The master database opened as the connection's own checks the login
+    // there.
+    Connection onMaster;
+    onMaster.Open(u"Provider=SQLOLEDB;server=POS01;uid=myml-yzy-tbgrws;pwd=RWD527;database=MASTER");
+    EXPECT_EQ(onMaster.State(), ado::adStateOpen);
 
     // A broken database of the server does not stop the others; naming it fails cleanly.
     auto cn = Open();
@@ -563,6 +577,16 @@ TEST_F(EmbeddedEngine, OpenFailuresGiveProviderErrors) {
     e = ErrorOf([&] { damaged.Open(CnStr(u"POS02", u"MSKYAK")); });
     EXPECT_EQ(e.Number(), kErrProviderConnection);
     EXPECT_EQ(e.Description().rfind(noServer, 0), 0u);
+    // So does one whose login table cannot be read, though the database
+    // itself opens.
+    drive_.MakeDir("MSSQL/POS03");
+    ExecSqliteFile(drive_.Path("MSSQL/POS03/master.db"),
+                   "CREATE VIEW syslogins AS SELECT name, password FROM dropped_logins;");
+    ExecSqliteFile(drive_.Path("MSSQL/POS03/MSKYAK.db"), "CREATE TABLE MKKYAK(KyakID INTEGER);");
+    Connection unreadable;
+    e = ErrorOf([&] { unreadable.Open(CnStr(u"POS03", u"MSKYAK")); });
+    EXPECT_EQ(e.Number(), kErrProviderConnection);
+    EXPECT_EQ(e.Description().rfind(noServer, 0), 0u) << ToUtf8(e.Description());
 
     // Without a login table every login is accepted; a server name's odd
     // characters map to "_" in its folder name.

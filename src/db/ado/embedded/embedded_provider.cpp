@@ -46,28 +46,35 @@ class EmbeddedProvider final : public Provider {
         ConfigureSqlite();
         auto folder = FindServerFolder(params.server);
         if (!folder) throw RuntimeError(kErrProviderConnection, kNoServer);
-        CheckLogin(*folder, params);
+        // The login is checked before anything else is reported: on the
+        // connection once master is attached there (its schema is read by
+        // then), and on a handle of its own whenever the open fails before.
         const DatabaseFile* own = FindDatabase(*folder, params.database);
         if (!own) {
+            CheckLogin(*folder, params);
             throw RuntimeError(kErrProviderConnection, u"ログインで要求されたデータベース \"" +
                                                            params.database + u"\" を開けません。");
         }
+        auto cannotOpen = [&](sqlite3* db, int rc) {
+            CheckLogin(*folder, params);
+            return CannotOpen(params.database, *own, db, rc);
+        };
 
         auto database = std::make_shared<Database>();
         int rc = sqlite3_open_v2(
             FileUri(own->path, IsReadOnlyFile(own->path)).c_str(), &database->db,
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, DriveCVfsName());
         sqlite3* db = database->db;
-        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
+        if (rc != SQLITE_OK) throw cannotOpen(db, rc);
         sqlite3_extended_result_codes(db, 0);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_busy_timeout(db, BusyMilliseconds(params.connectionTimeout));
         rc = Run(db, "SELECT count(*) FROM main.sqlite_schema");
-        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
+        if (rc != SQLITE_OK) throw cannotOpen(db, rc);
         Run(db, "PRAGMA temp_store=MEMORY");
         rc = RegisterCatalog(db, std::make_shared<const CatalogRows>(MakeCatalogRows(*folder)));
-        if (rc != SQLITE_OK) throw CannotOpen(params.database, *own, db, rc);
+        if (rc != SQLITE_OK) throw cannotOpen(db, rc);
 
         catalog_ = TranslatorCatalog{};
         catalog_.versionText =
@@ -98,6 +105,7 @@ class EmbeddedProvider final : public Provider {
             }
             catalog_.databases.push_back(std::move(entry));
         }
+        CheckLoginHere(db, *folder, params);
         UseRollbackJournal(db, BusyMilliseconds(params.connectionTimeout));
         ConnectDatabaseFiles(db);
         sqlite3_busy_timeout(db, BusyMilliseconds(params.commandTimeout));
@@ -278,6 +286,23 @@ class EmbeddedProvider final : public Provider {
             return;
         }
         SetBroken(entry, rc, NamedAsOnDriveC(SqliteMessage(db), file));
+    }
+
+    // The login check on the connection, through the master database it
+    // has attached (or opened as its own); on a handle of its own when
+    // master is not attached or cannot be read here (locked at the attach,
+    // damaged, beyond the attach limit).
+    void CheckLoginHere(sqlite3* db, const ServerFolder& folder,
+                        const ConnectionParams& params) const {
+        const DatabaseFile* master = FindDatabase(folder, u"master");
+        if (!master) return;
+        for (const CatalogDatabase& entry : catalog_.databases) {
+            if (EqualsIgnoreAsciiCase(entry.name, master->name)) {
+                if (entry.broken.empty() && CheckLoginAttached(db, entry.schema, params)) return;
+                break;
+            }
+        }
+        CheckLogin(folder, params);
     }
 
     // Transactions use the rollback journal, whatever mode a file was left

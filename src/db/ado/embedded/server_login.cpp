@@ -1,5 +1,6 @@
 // The embedded engine's login check against the syslogins table of the
-// server's master database.
+// server's master database: on the connection itself when master is
+// attached there, else on a handle of its own.
 #include "db/ado/embedded/server_login.h"
 
 #include <sqlite3.h>
@@ -10,10 +11,54 @@
 #include "db/ado/embedded/drive_c_vfs.h"
 #include "db/ado/embedded/engine_database.h"
 #include "db/ado/embedded/engine_errors.h"
+#include "db/ado/embedded/sql_translator.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
 
 namespace rivo::ado::embedded {
+
+namespace {
+
+enum class Verdict { Admitted, Refused, Unread };
+
+// What the login table of the master database reached as `schema` (quoted)
+// on `db` says of the login; Unread, with SQLite's code in `rc`, when it
+// cannot be read. A master database without the table admits everyone.
+Verdict ReadLogins(sqlite3* db, const std::string& schema, const ConnectionParams& params,
+                   int& rc) {
+    sqlite3_stmt* raw = nullptr;
+    const std::string hasTableSql = "SELECT count(*) FROM " + schema +
+                                    ".sqlite_schema WHERE type IN ('table','view') AND name = "
+                                    "'syslogins' COLLATE NOCASE";
+    rc = sqlite3_prepare_v2(db, hasTableSql.c_str(), -1, &raw, nullptr);
+    Statement hasTable(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_step(hasTable.get());
+    if (rc != SQLITE_ROW) return Verdict::Unread;
+    if (sqlite3_column_int(hasTable.get(), 0) == 0) return Verdict::Admitted;
+    raw = nullptr;
+    const std::string loginSql = "SELECT count(*) FROM " + schema +
+                                 ".syslogins WHERE name = ?1 COLLATE NOCASE AND password = ?2";
+    rc = sqlite3_prepare_v2(db, loginSql.c_str(), -1, &raw, nullptr);
+    Statement login(raw);
+    if (rc == SQLITE_OK) {
+        const std::string uid = ToUtf8(params.uid);
+        const std::string pwd = ToUtf8(params.pwd);
+        sqlite3_bind_text(login.get(), 1, uid.data(), static_cast<int>(uid.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(login.get(), 2, pwd.data(), static_cast<int>(pwd.size()),
+                          SQLITE_TRANSIENT);
+        rc = sqlite3_step(login.get());
+    }
+    if (rc != SQLITE_ROW) return Verdict::Unread;
+    return sqlite3_column_int(login.get(), 0) > 0 ? Verdict::Admitted : Verdict::Refused;
+}
+
+[[noreturn]] void RaiseRefused(const ConnectionParams& params) {
+    throw RuntimeError(kErrProviderLogin,
+                       u"ユーザー '" + params.uid + u"' はログインできませんでした。");
+}
+
+}  // namespace
 
 void CheckLogin(const ServerFolder& folder, const ConnectionParams& params) {
     const DatabaseFile* master = FindDatabase(folder, u"master");
@@ -24,35 +69,13 @@ void CheckLogin(const ServerFolder& folder, const ConnectionParams& params) {
                              DriveCVfsName());
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(check.db, BusyMilliseconds(params.connectionTimeout));
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(check.db,
-                                "SELECT count(*) FROM main.sqlite_schema WHERE type IN "
-                                "('table','view') AND name = 'syslogins' COLLATE NOCASE",
-                                -1, &raw, nullptr);
-        Statement hasTable(raw);
-        if (rc == SQLITE_OK) rc = sqlite3_step(hasTable.get());
-        if (rc == SQLITE_ROW && sqlite3_column_int(hasTable.get(), 0) == 0) return;
-        if (rc == SQLITE_ROW) {
-            raw = nullptr;
-            rc = sqlite3_prepare_v2(check.db,
-                                    "SELECT count(*) FROM main.syslogins WHERE name = ?1 "
-                                    "COLLATE NOCASE AND password = ?2",
-                                    -1, &raw, nullptr);
-            Statement login(raw);
-            if (rc == SQLITE_OK) {
-                std::string uid = ToUtf8(params.uid);
-                std::string pwd = ToUtf8(params.pwd);
-                sqlite3_bind_text(login.get(), 1, uid.data(), static_cast<int>(uid.size()),
-                                  SQLITE_TRANSIENT);
-                sqlite3_bind_text(login.get(), 2, pwd.data(), static_cast<int>(pwd.size()),
-                                  SQLITE_TRANSIENT);
-                rc = sqlite3_step(login.get());
-            }
-            if (rc == SQLITE_ROW) {
-                if (sqlite3_column_int(login.get(), 0) > 0) return;
-                throw RuntimeError(kErrProviderLogin,
-                                   u"ユーザー '" + params.uid + u"' はログインできませんでした。");
-            }
+        switch (ReadLogins(check.db, "main", params, rc)) {
+            case Verdict::Admitted:
+                return;
+            case Verdict::Refused:
+                RaiseRefused(params);
+            case Verdict::Unread:
+                break;
         }
     }
     RaiseIfOutOfMemory(rc);
@@ -64,6 +87,20 @@ void CheckLogin(const ServerFolder& folder, const ConnectionParams& params) {
                        std::u16string(kNoServer) + u" (" +
                            FromUtf8(check.db ? sqlite3_errmsg(check.db) : sqlite3_errstr(rc)) +
                            u")");
+}
+
+bool CheckLoginAttached(sqlite3* db, const std::string& schema, const ConnectionParams& params) {
+    int rc = SQLITE_OK;
+    switch (ReadLogins(db, SqlQuoteIdentifier(schema), params, rc)) {
+        case Verdict::Admitted:
+            return true;
+        case Verdict::Refused:
+            RaiseRefused(params);
+        case Verdict::Unread:
+            break;
+    }
+    RaiseIfOutOfMemory(rc);
+    return false;
 }
 
 }  // namespace rivo::ado::embedded
