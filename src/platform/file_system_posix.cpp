@@ -174,8 +174,11 @@ std::string MatchComponent(int dir, const std::string& name) {
 
 // The path below the drive C folder of the first `count` components, each
 // matched in its folder as opened beneath drive C; nullopt when one of them
-// is a link that leads outside.
-std::optional<std::string> Resolve(const std::vector<std::u16string>& components, size_t count) {
+// is a link that leads outside. When `found` is given and the path opened
+// as spelt, it receives what that open found there (else it is left
+// alone), so that the caller need not open the path once more to look.
+std::optional<std::string> Resolve(const std::vector<std::u16string>& components, size_t count,
+                                   std::optional<struct stat>* found = nullptr) {
     std::string relative;
     // The path as spelt, when it opens beneath drive C: every component was
     // then found in its folder by its exact spelling, which matching prefers,
@@ -188,6 +191,8 @@ std::optional<std::string> Resolve(const std::vector<std::u16string>& components
         }
         const int fd = Open(relative, O_PATH);
         if (fd >= 0) {
+            struct stat st;
+            if (found != nullptr && fstat(fd, &st) == 0) *found = st;
             close(fd);
             return relative;
         }
@@ -329,12 +334,18 @@ std::u16string Dir(std::u16string_view path, int attributes) {
         auto dir = Resolve(p.components, p.components.size() - 1);
         return dir ? FirstListed(*dir, last, attributes) : u"";
     }
-    auto full = Resolve(p.components, p.components.size());
+    std::optional<struct stat> found;
+    auto full = Resolve(p.components, p.components.size(), &found);
     if (!full) return u"";
     std::string name = full->substr(full->rfind('/') + 1);
     if (name.empty() || name[0] == '.') return u"";
     bool isDir = false;
-    if (!Exists(*full, &isDir) || !Counts(isDir, attributes)) return u"";
+    if (found) {
+        isDir = S_ISDIR(found->st_mode);
+    } else if (!Exists(*full, &isDir)) {
+        return u"";
+    }
+    if (!Counts(isDir, attributes)) return u"";
     return FromUtf8(name);
 }
 
