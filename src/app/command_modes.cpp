@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_window.h"
+#include "app/no_window_view.h"
 #include "config/globals.h"
 #include "db/ado/connection.h"
 #include "db/ado/recordset.h"
@@ -25,30 +26,6 @@
 namespace rivo {
 
 namespace {
-
-// A window that is never on a screen: the load step centres it on a
-// screen of no size, and nothing is drawn.
-class NoWindowView : public View {
-  public:
-    void SetCaption(const ControlId&, const std::u16string&) override {}
-    void SetBackColor(const ControlId&, const Color&) override {}
-    void SetValue(const ControlId&, int16_t) override {}
-    void SetEnabled(const ControlId&, bool) override {}
-    void SetChosen(const ControlId&, bool) override {}
-    void SetWindowEnabled(bool) override {}
-    float WindowLeft() override { return left_; }
-    float WindowTop() override { return top_; }
-    void SetWindowLeft(float twips) override { left_ = twips; }
-    void SetWindowTop(float twips) override { top_ = twips; }
-    float WindowWidth() override { return 0; }
-    float WindowHeight() override { return 0; }
-    float ScreenWidth() override { return 0; }
-    float ScreenHeight() override { return 0; }
-
-  private:
-    float left_ = 0;
-    float top_ = 0;
-};
 
 const char16_t kConfirmation[] = u"変更開始しますか？";
 
