@@ -229,6 +229,89 @@ TEST_F(EmbeddedEngine, CatalogViewsHaveSqlServersColumnsAndTypes) {
     EXPECT_EQ(rs.Fields(u"file_guid").Text().size(), 36u);
 }
 
+// What a record set shows of a result: its columns as described, and each
+// row's values with their types.
+struct ResultPicture {
+    std::vector<std::u16string> columns;  // name, type name, size, digits
+    std::vector<std::vector<Value>> rows;
+    bool operator==(const ResultPicture&) const = default;
+};
+
+ResultPicture PictureOf(const ConnectionRef& cn, const std::u16string& sql) {
+    Recordset rs;
+    rs.SetCursorLocation(ado::adUseClient);
+    rs.Open(sql, cn);
+    ResultPicture picture;
+    for (int32_t i = 0; i < rs.FieldCount(); ++i) {
+        const ado::FieldInfo field = rs.FieldDescription(i);
+        picture.columns.push_back(field.name + u" " + field.typeName + u" " +
+                                  FromUtf8(std::to_string(field.size)) + u" " +
+                                  FromUtf8(std::to_string(field.digits)));
+    }
+    for (; !rs.Eof(); rs.MoveNext()) {
+        std::vector<Value> row;
+        for (int32_t i = 0; i < rs.FieldCount(); ++i) row.push_back(rs.Fields(i));
+        picture.rows.push_back(std::move(row));
+    }
+    return picture;
+}
+
+// The engine answers a read of all of one database's sys.database_files from
+// its catalog rows; SQLite answers every other catalog query from the same
+// rows. Both must give one picture: the columns as described, the types and
+// the values, for every database (one named by a number among them).
+TEST_F(EmbeddedEngine, WholeDatabaseFilesReadIsTheCatalogTablesAnswer) {
+    ExecSqliteFile(Db("2019"), "CREATE TABLE MTNEND(Nendo SMALLINT);");
+    auto cn = Open();
+    const std::pair<const char16_t*, const char16_t*> same[] = {
+        {u"select * FROM mskyak.sys.database_files",
+         u"select * FROM mskyak.sys.database_files where 1 = 1"},
+        {u"SELECT *\r\n  FROM [MSTORI].SYS.Database_Files ;",
+         u"select * from mstori.sys.database_files where file_id = 1"},
+        {u"select * from sys.database_files -- the connection's own",
+         u"select * from mskyak.sys.database_files where 1 = 1"},
+        {u"select * from master.sys.database_files", u"select * from (master.sys.database_files)"},
+        {u"select * from [2019].sys.database_files",
+         u"select * from [2019].sys.database_files where 1 = 1"},
+    };
+    for (const auto& [whole, filtered] : same) {
+        const ResultPicture answer = PictureOf(cn, whole);
+        EXPECT_EQ(answer.columns.size(), 29u) << ToUtf8(whole);
+        EXPECT_EQ(answer.rows.size(), 1u) << ToUtf8(whole);
+        EXPECT_TRUE(answer == PictureOf(cn, filtered)) << ToUtf8(whole);
+    }
+    // The database's name is a number in the name column, as stored.
+    EXPECT_EQ(PictureOf(cn, u"select * from [2019].sys.database_files").rows[0][5].Type(),
+              VarType::Long);
+
+    // Statements that read more or less than the whole view are SQLite's.
+    struct Shape {
+        const char16_t* sql;
+        size_t columns;
+        size_t rows;
+    };
+    const Shape shapes[] = {
+        {u"select * from mskyak.sys.database_files where type = 1", 29, 0},
+        {u"select physical_name from mskyak.sys.database_files", 1, 1},
+        {u"select *, 1 from mskyak.sys.database_files", 30, 1},
+        {u"select * from mskyak.sys.database_files f, mstori.sys.database_files g", 58, 1},
+        {u"select * from mskyak.sys.database_files union all "
+         u"select * from mstori.sys.database_files",
+         29, 2},
+    };
+    for (const Shape& shape : shapes) {
+        const ResultPicture answer = PictureOf(cn, shape.sql);
+        EXPECT_EQ(answer.columns.size(), shape.columns) << ToUtf8(shape.sql);
+        EXPECT_EQ(answer.rows.size(), shape.rows) << ToUtf8(shape.sql);
+    }
+
+    // The rows stay readable after the connection closes.
+    Recordset rs;
+    rs.Open(u"select * FROM mskyak.sys.database_files", cn);
+    cn->Close();
+    EXPECT_EQ(rs.Fields(u"physical_name").Text(), u"C:\\MSSQL\\POS01\\MSKYAK.db");
+}
+
 TEST_F(EmbeddedEngine, SystemStatementsAcrossDatabasesOfOneServer) {
     auto cn = Open();
     // Store master row, with the blanks the statement is built with.

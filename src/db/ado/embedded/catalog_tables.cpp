@@ -23,17 +23,54 @@ constexpr char kSysdatabasesColumns[] =
     "CREATE TABLE x(name SYSNAME COLLATE NOCASE, dbid SMALLINT, sid VARBINARY(85),"
     " mode SMALLINT, status INT, status2 INT, crdate DATETIME, reserved DATETIME, category INT,"
     " cmptlevel TINYINT, filename NVARCHAR(260), version SMALLINT)";
-constexpr char kDatabaseFilesDeclaration[] =
-    "CREATE TABLE x(db HIDDEN SYSNAME COLLATE NOCASE, file_id INT, file_guid UNIQUEIDENTIFIER,"
-    " type TINYINT, type_desc NVARCHAR(60), data_space_id INT, name SYSNAME COLLATE NOCASE,"
-    " physical_name NVARCHAR(260), state TINYINT, state_desc NVARCHAR(60), size INT,"
-    " max_size INT, growth INT, is_media_read_only BIT, is_read_only BIT, is_sparse BIT,"
-    " is_percent_growth BIT, is_name_reserved BIT, create_lsn NUMERIC(25,0),"
-    " drop_lsn NUMERIC(25,0), read_only_lsn NUMERIC(25,0), read_write_lsn NUMERIC(25,0),"
-    " differential_base_lsn NUMERIC(25,0), differential_base_guid UNIQUEIDENTIFIER,"
-    " differential_base_time DATETIME, redo_start_lsn NUMERIC(25,0),"
-    " redo_start_fork_guid UNIQUEIDENTIFIER, redo_target_lsn NUMERIC(25,0),"
-    " redo_target_fork_guid UNIQUEIDENTIFIER, backup_lsn NUMERIC(25,0))";
+
+// The columns of sys.database_files; the table's declaration is made from
+// them, as is the engine's own answer to a read of all of them.
+constexpr CatalogColumn kDatabaseFilesColumns[] = {
+    {"file_id", "INT", false},
+    {"file_guid", "UNIQUEIDENTIFIER", false},
+    {"type", "TINYINT", false},
+    {"type_desc", "NVARCHAR(60)", false},
+    {"data_space_id", "INT", false},
+    {"name", "SYSNAME", true},
+    {"physical_name", "NVARCHAR(260)", false},
+    {"state", "TINYINT", false},
+    {"state_desc", "NVARCHAR(60)", false},
+    {"size", "INT", false},
+    {"max_size", "INT", false},
+    {"growth", "INT", false},
+    {"is_media_read_only", "BIT", false},
+    {"is_read_only", "BIT", false},
+    {"is_sparse", "BIT", false},
+    {"is_percent_growth", "BIT", false},
+    {"is_name_reserved", "BIT", false},
+    {"create_lsn", "NUMERIC(25,0)", false},
+    {"drop_lsn", "NUMERIC(25,0)", false},
+    {"read_only_lsn", "NUMERIC(25,0)", false},
+    {"read_write_lsn", "NUMERIC(25,0)", false},
+    {"differential_base_lsn", "NUMERIC(25,0)", false},
+    {"differential_base_guid", "UNIQUEIDENTIFIER", false},
+    {"differential_base_time", "DATETIME", false},
+    {"redo_start_lsn", "NUMERIC(25,0)", false},
+    {"redo_start_fork_guid", "UNIQUEIDENTIFIER", false},
+    {"redo_target_lsn", "NUMERIC(25,0)", false},
+    {"redo_target_fork_guid", "UNIQUEIDENTIFIER", false},
+    {"backup_lsn", "NUMERIC(25,0)", false},
+};
+
+// The declaration of sys.database_files: the hidden db column that selects
+// a database's rows, then the view's own columns.
+const std::string& DatabaseFilesDeclaration() {
+    static const std::string declaration = [] {
+        std::string text = "CREATE TABLE x(db HIDDEN SYSNAME COLLATE NOCASE";
+        for (const CatalogColumn& column : kDatabaseFilesColumns) {
+            text += std::string(", ") + column.name + " " + column.type;
+            if (column.noCase) text += " COLLATE NOCASE";
+        }
+        return text + ")";
+    }();
+    return declaration;
+}
 
 CatalogCell Integer(sqlite3_int64 value) {
     return {SQLITE_INTEGER, value, {}};
@@ -320,12 +357,22 @@ CatalogRows MakeCatalogRows(const ServerFolder& folder) {
     return rows;
 }
 
+std::span<const CatalogColumn> DatabaseFilesColumns() {
+    return kDatabaseFilesColumns;
+}
+
 int RegisterCatalog(sqlite3* db, std::shared_ptr<const CatalogRows> rows) {
+    const char* databaseFiles = nullptr;
+    try {
+        databaseFiles = DatabaseFilesDeclaration().c_str();
+    } catch (const std::bad_alloc&) {
+        return SQLITE_NOMEM;
+    }
     int rc = RegisterTable(db, kCatalogSysdatabases, rows, &rows->sysdatabases, nullptr,
                            kSysdatabasesColumns);
     if (rc != SQLITE_OK) return rc;
     return RegisterTable(db, kCatalogDatabaseFiles, rows, &rows->databaseFiles,
-                         &rows->databaseFileNames, kDatabaseFilesDeclaration);
+                         &rows->databaseFileNames, databaseFiles);
 }
 
 }  // namespace rivo::ado::embedded

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ struct CatalogRows {
 };
 
 CatalogRows MakeCatalogRows(const ServerFolder& folder);
+
+// One column of a catalog table as it is declared: its name, its SQL Server
+// type as SQLite reports it (sqlite3_column_decltype), and whether its texts
+// compare without regard to letter case.
+struct CatalogColumn {
+    const char* name;
+    const char* type;
+    bool noCase;
+};
+
+// The columns of sys.database_files in order: those of a row of
+// CatalogRows::databaseFiles after its first (the database's name).
+std::span<const CatalogColumn> DatabaseFilesColumns();
 
 // Makes the catalog tables readable on `db` as main.<kCatalogSysdatabases>
 // and main.<kCatalogDatabaseFiles>('<database>') (the rows of one database,

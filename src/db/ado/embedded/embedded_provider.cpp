@@ -2,6 +2,8 @@
 // opens its database file as "main", attaches the server's other databases
 // under their names, makes the catalog tables readable and runs
 // each command through the statement translator, under the authorizer.
+// A read of every column of one database's sys.database_files is answered
+// from the catalog rows themselves.
 #include <sqlite3.h>
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "db/ado/embedded/authorizer.h"
+#include "db/ado/embedded/catalog_cursor.h"
 #include "db/ado/embedded/catalog_tables.h"
 #include "db/ado/embedded/database_file_names.h"
 #include "db/ado/embedded/drive_c_vfs.h"
@@ -73,7 +76,8 @@ class EmbeddedProvider final : public Provider {
         rc = Run(db, "SELECT count(*) FROM main.sqlite_schema");
         if (rc != SQLITE_OK) throw cannotOpen(db, rc);
         Run(db, "PRAGMA temp_store=MEMORY");
-        rc = RegisterCatalog(db, std::make_shared<const CatalogRows>(MakeCatalogRows(*folder)));
+        auto catalogRows = std::make_shared<const CatalogRows>(MakeCatalogRows(*folder));
+        rc = RegisterCatalog(db, catalogRows);
         if (rc != SQLITE_OK) throw cannotOpen(db, rc);
 
         catalog_ = TranslatorCatalog{};
@@ -107,8 +111,8 @@ class EmbeddedProvider final : public Provider {
         }
         CheckLoginHere(db, *folder, params);
         UseRollbackJournal(db, BusyMilliseconds(params.connectionTimeout));
-        ConnectDatabaseFiles(db);
         sqlite3_busy_timeout(db, BusyMilliseconds(params.commandTimeout));
+        catalogRows_ = std::move(catalogRows);
         database_ = std::move(database);
     }
 
@@ -116,6 +120,7 @@ class EmbeddedProvider final : public Provider {
         if (!database_) return;
         std::shared_ptr<Database> database = std::move(database_);
         database_.reset();
+        catalogRows_.reset();
         // Record sets still open read on from memory; their statements
         // would otherwise keep the database locked.
         while (!database->cursors.empty()) {
@@ -135,6 +140,10 @@ class EmbeddedProvider final : public Provider {
         if (!pending_.empty()) AttachPending(db, text);
         const Translation& translation = Translate(text);
         const TranslatedStatement& translated = translation.statement;
+        if (translated.allDatabaseFilesOf) {
+            if (affected) *affected = -1;
+            return ReadDatabaseFiles(catalogRows_, *translated.allDatabaseFilesOf);
+        }
         AuthorizerContext context;
         context.translation = &translation;
         sqlite3_set_authorizer(db, Authorize, &context);
@@ -206,18 +215,6 @@ class EmbeddedProvider final : public Provider {
             sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
             sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         });
-    }
-
-    // Connects the catalog table behind <DB>.sys.database_files, the view a
-    // client of a server of this version reads the data files from, while
-    // the connection opens rather than in the client's first catalog query
-    // (SQLite reads the table's declared columns once per handle). Nothing
-    // is run; a failure here leaves it to be connected when first named.
-    static void ConnectDatabaseFiles(sqlite3* db) {
-        sqlite3_stmt* raw = nullptr;
-        const std::string sql = std::string("SELECT 1 FROM main.") + kCatalogDatabaseFiles;
-        sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
-        Statement stmt(raw);
     }
 
     // The translation of `text`, made once per text and connection.
@@ -370,6 +367,7 @@ class EmbeddedProvider final : public Provider {
     static constexpr size_t kMostTranslations = 256;
 
     std::shared_ptr<Database> database_;
+    std::shared_ptr<const CatalogRows> catalogRows_;  // what the catalog tables serve
     TranslatorCatalog catalog_;
     std::vector<PendingAttach> pending_;
     std::unordered_map<std::u16string, std::unique_ptr<Translation>> translations_;

@@ -70,12 +70,32 @@ class Translator {
         }
         out_.sql.reserve(text_.size() + text_.size() / 2 + 32);
         for (size_t i = first; tokens_[i].kind != Kind::End;) i = Step(i);
+        if (filesOf_ && Is(verb, u"select") && ReadsOnlyTheFiles(first)) {
+            out_.allDatabaseFilesOf = ToUtf8(filesOf_->name);
+        }
         return std::move(out_);
     }
 
   private:
     enum class Last { None, Blank, WordLike, Operator, Dot };
     static constexpr size_t kMostParts = 4;
+
+    // The first token at or after i that is not a blank (or a comment).
+    size_t Solid(size_t i) const {
+        while (tokens_[i].kind == Kind::Blank) ++i;
+        return i;
+    }
+
+    // Whether the statement after its verb is nothing but "* FROM" and the
+    // name of one database's sys.database_files, a closing semicolon aside.
+    bool ReadsOnlyTheFiles(size_t verb) const {
+        size_t k = Solid(verb + 1);
+        if (tokens_[k].kind != Kind::Operator || tokens_[k].text != u"*") return false;
+        k = Solid(k + 1);
+        if (!Is(tokens_[k], u"from") || Solid(k + 1) != filesBegin_) return false;
+        const Kind after = tokens_[Solid(filesEnd_)].kind;
+        return after == Kind::End || after == Kind::Semicolon;
+    }
 
     // Starts a token of the output: SQLite must read the token stream as we
     // do, so two words or two operators never run together.
@@ -190,7 +210,7 @@ class Translator {
                         RefuseStatement(u"カタログ '" + original() +
                                         u"' はサポートされていません。");
                     }
-                    EmitDatabaseFiles(catalog_.databases.front());
+                    EmitDatabaseFiles(catalog_.databases.front(), i, j);
                 } else if (isPart(0, u"dbo")) {
                     EmitTable("main", *parts[1], original());
                 } else {
@@ -207,7 +227,7 @@ class Translator {
                 } else if (isDbo(1)) {
                     EmitTable(Resolve(parts[0]->text, original()).schema, *parts[2], original());
                 } else if (isPart(1, u"sys") && isPart(2, u"database_files")) {
-                    EmitDatabaseFiles(Resolve(parts[0]->text, original()));
+                    EmitDatabaseFiles(Resolve(parts[0]->text, original()), i, j);
                 } else {
                     RefuseStatement(u"名前 '" + original() +
                                     u"' のスキーマはサポートされていません。");
@@ -250,7 +270,13 @@ class Translator {
         out_.tables.push_back({schema, std::u16string(table.text), std::move(original)});
     }
 
-    void EmitDatabaseFiles(const CatalogDatabase& db) {
+    // Names one database's sys.database_files, written in tokens [begin, end).
+    void EmitDatabaseFiles(const CatalogDatabase& db, size_t begin, size_t end) {
+        if (!filesOf_) {
+            filesOf_ = &db;
+            filesBegin_ = begin;
+            filesEnd_ = end;
+        }
         out_.usesCatalog = true;
         Begin(Last::WordLike) +=
             std::string("main.") + kCatalogDatabaseFiles + "(" + SqlQuote(ToUtf8(db.name)) + ")";
@@ -262,6 +288,10 @@ class Translator {
     std::vector<Token> tokens_;
     TranslatedStatement out_;
     Last last_ = Last::None;
+    // The first sys.database_files the statement names, and where.
+    const CatalogDatabase* filesOf_ = nullptr;
+    size_t filesBegin_ = 0;
+    size_t filesEnd_ = 0;
 };
 
 }  // namespace

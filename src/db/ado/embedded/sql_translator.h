@@ -7,6 +7,7 @@
 // raises -2147217900 with the reason; no partial translation is returned.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ struct TranslatedStatement {
     std::string sql;  // UTF-8
     std::vector<TableReference> tables;
     bool usesCatalog = false;  // names sysdatabases or sys.database_files
+    // Set when the statement is nothing but "SELECT * FROM" one database's
+    // sys.database_files: that database's name as the server knows it
+    // (UTF-8). The engine answers it from its catalog rows.
+    std::optional<std::string> allDatabaseFilesOf;
 };
 
 TranslatedStatement TranslateStatement(std::u16string_view text, const TranslatorCatalog& catalog);

@@ -179,28 +179,41 @@ Value DecimalFromDouble(double v) {
 
 }  // namespace
 
+Value IntegerValue(sqlite3_int64 v, ColumnKind kind) {
+    if (kind == ColumnKind::Decimal) return Value::FromDecimal(Decimal::FromLong(v));
+    if (kind == ColumnKind::Bit) return Value::Boolean(v != 0);
+    if (kind == ColumnKind::Money && v <= std::numeric_limits<int64_t>::max() / Currency::kScale &&
+        v >= std::numeric_limits<int64_t>::min() / Currency::kScale) {
+        return Value::FromCurrency(Currency::FromScaled(v * Currency::kScale));
+    }
+    if (kind == ColumnKind::SmallInt && v >= -32768 && v <= 32767) {
+        return Value::Integer(static_cast<int16_t>(v));
+    }
+    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+        return Value::Long(static_cast<int32_t>(v));
+    }
+    return Value::Double(static_cast<double>(v));
+}
+
+Value TextValue(std::string_view bytes, ColumnKind kind) {
+    if (kind == ColumnKind::DateTime) {
+        if (auto date = ParseDateText(bytes)) return Value::Date(*date);
+    }
+    if (kind == ColumnKind::Decimal) {
+        // Digits beyond SQLite's 64-bit integers stay text in the file.
+        std::u16string text = FromUtf8(bytes);
+        if (std::optional<Decimal> d = Decimal::Parse(text)) return Value::FromDecimal(*d);
+        return Value::String(std::move(text));
+    }
+    return Value::String(FromUtf8(bytes));
+}
+
 Value ReadColumn(sqlite3_stmt* stmt, int i, ColumnKind kind) {
     switch (sqlite3_column_type(stmt, i)) {
         case SQLITE_NULL:
             return Value::Null();
-        case SQLITE_INTEGER: {
-            sqlite3_int64 v = sqlite3_column_int64(stmt, i);
-            if (kind == ColumnKind::Decimal) return Value::FromDecimal(Decimal::FromLong(v));
-            if (kind == ColumnKind::Bit) return Value::Boolean(v != 0);
-            if (kind == ColumnKind::Money &&
-                v <= std::numeric_limits<int64_t>::max() / Currency::kScale &&
-                v >= std::numeric_limits<int64_t>::min() / Currency::kScale) {
-                return Value::FromCurrency(Currency::FromScaled(v * Currency::kScale));
-            }
-            if (kind == ColumnKind::SmallInt && v >= -32768 && v <= 32767) {
-                return Value::Integer(static_cast<int16_t>(v));
-            }
-            if (v >= std::numeric_limits<int32_t>::min() &&
-                v <= std::numeric_limits<int32_t>::max()) {
-                return Value::Long(static_cast<int32_t>(v));
-            }
-            return Value::Double(static_cast<double>(v));
-        }
+        case SQLITE_INTEGER:
+            return IntegerValue(sqlite3_column_int64(stmt, i), kind);
         case SQLITE_FLOAT: {
             double v = sqlite3_column_double(stmt, i);
             if (kind == ColumnKind::Decimal) return DecimalFromDouble(v);
@@ -214,19 +227,11 @@ Value ReadColumn(sqlite3_stmt* stmt, int i, ColumnKind kind) {
             return Value::Double(v);
         }
         default: {
+            // A text, or a blob read as the bytes of a text.
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            std::string_view bytes(text ? text : "",
-                                   static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
-            if (kind == ColumnKind::DateTime) {
-                if (auto date = ParseDateText(bytes)) return Value::Date(*date);
-            }
-            if (kind == ColumnKind::Decimal) {
-                // Digits beyond SQLite's 64-bit integers stay text in the file.
-                std::u16string text = FromUtf8(bytes);
-                if (std::optional<Decimal> d = Decimal::Parse(text)) return Value::FromDecimal(*d);
-                return Value::String(std::move(text));
-            }
-            return Value::String(FromUtf8(bytes));
+            return TextValue(std::string_view(text ? text : "",
+                                              static_cast<size_t>(sqlite3_column_bytes(stmt, i))),
+                             kind);
         }
     }
 }

@@ -36,4 +36,9 @@ std::optional<DateTime> ParseDateText(std::string_view text);
 // The value of column `i` of the current row of `stmt`.
 Value ReadColumn(sqlite3_stmt* stmt, int i, ColumnKind kind);
 
+// The value an integer or a text (or a blob's bytes) stored in a column of
+// this kind reads as: what ReadColumn gives for a column of that type.
+Value IntegerValue(sqlite3_int64 v, ColumnKind kind);
+Value TextValue(std::string_view bytes, ColumnKind kind);
+
 }  // namespace rivo::ado
