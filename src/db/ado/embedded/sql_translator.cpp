@@ -40,14 +40,16 @@ void AppendQuotedName(std::string& out, std::u16string_view name) {
 // written (they may be keywords), everything else as a quoted identifier.
 void AppendPart(std::string& out, const Token& t) {
     if (t.kind == Kind::Word) {
-        bool plain = true;
-        for (char16_t c : t.text) {
-            if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'_')) plain = false;
+        const size_t at = out.size();
+        out.resize(at + t.text.size());
+        size_t i = 0;
+        for (; i < t.text.size(); ++i) {
+            const char16_t c = t.text[i];
+            if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'_')) break;
+            out[at + i] = static_cast<char>(c);
         }
-        if (plain) {
-            for (char16_t c : t.text) out += static_cast<char>(c);
-            return;
-        }
+        if (i == t.text.size()) return;
+        out.resize(at);
     }
     AppendQuotedName(out, t.text);
 }

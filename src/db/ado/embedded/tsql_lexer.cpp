@@ -1,6 +1,8 @@
 // The T-SQL tokenizer: one pass over the statement text.
 #include "db/ado/embedded/tsql_lexer.h"
 
+#include <array>
+#include <cstdint>
 #include <utility>
 
 #include "util/runtime_error.h"
@@ -29,11 +31,26 @@ bool IsOddBlank(char16_t c) {
     return c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x2028 ||
            c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
+// Which ASCII characters start a name, and which continue one; every other
+// character from 0x80 on does both unless it is an odd blank. Looked up for
+// every character of every name, so ASCII is answered from a table.
+enum : uint8_t { kStartsName = 1, kContinuesName = 2 };
+
+constexpr std::array<uint8_t, 128> kNameChars = [] {
+    std::array<uint8_t, 128> table{};
+    for (int c = 0; c < 128; ++c) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (letter || c == '_') table[c] = kStartsName | kContinuesName;
+        if ((c >= '0' && c <= '9') || c == '@' || c == '#' || c == '$') table[c] = kContinuesName;
+    }
+    return table;
+}();
+
 bool IsIdentStart(char16_t c) {
-    return IsAsciiLetter(c) || c == u'_' || (c >= 0x80 && !IsOddBlank(c));
+    return c < 0x80 ? (kNameChars[c] & kStartsName) != 0 : !IsOddBlank(c);
 }
 bool IsIdentPart(char16_t c) {
-    return IsIdentStart(c) || IsDigit(c) || c == u'@' || c == u'#' || c == u'$';
+    return c < 0x80 ? (kNameChars[c] & kContinuesName) != 0 : !IsOddBlank(c);
 }
 
 class Lexer {
