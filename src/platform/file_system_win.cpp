@@ -103,12 +103,38 @@ std::vector<FolderEntry> ListFolder(std::u16string_view path) {
     return entries;
 }
 
+namespace {
+
+// Whether Dir(path, attributes) would find an entry: for a plain path (no
+// wildcard, no trailing separator, more than a drive) the entry's own
+// attributes tell, at the cost of one query; FindFirstFileW opens and reads
+// the folder (under Wine two requests to its server and a reading of the
+// whole folder), and the profile's folder is tested before every key read.
+bool Found(std::u16string_view path, int attributes) {
+    const bool plain = path.size() > 2 && !IsSep(path.back()) && path.back() != u':' &&
+                       path.find_first_of(u"*?<>\"") == std::u16string_view::npos;
+    if (!plain) return !Dir(path, attributes).empty();
+    const DWORD found = GetFileAttributesW(Wide(path).c_str());
+    if (found != INVALID_FILE_ATTRIBUTES) {
+        WIN32_FIND_DATAW entry{};
+        entry.dwFileAttributes = found;
+        return Counts(entry, attributes);
+    }
+    // Nothing there is nothing for Dir either; any other refusal is Dir's
+    // to judge.
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+    return !Dir(path, attributes).empty();
+}
+
+}  // namespace
+
 bool DirectoryExists(std::u16string_view path) {
-    return !Dir(path, kAttrDirectory).empty();
+    return Found(path, kAttrDirectory);
 }
 
 bool FileExists(std::u16string_view path) {
-    return !Dir(path, kAttrNormal).empty();
+    return Found(path, kAttrNormal);
 }
 
 void MkDir(std::u16string_view path) {

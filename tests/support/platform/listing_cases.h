@@ -42,6 +42,7 @@ inline std::vector<ListingCase> ListingCases(const std::u16string& hiddenFolder,
         {u"C:\\TAWIN\\trva.ini", u"TRVA.ini", u"TRVA.ini"},
         {u"C:\\TAWIN\\TRVB.ini", u"TRVB.ini", u""},  // a folder is no file
         {u"C:\\TRVC", u"", u""},
+        {u"C:\\TRVC\\TRVA.ini", u"", u""},  // in a folder that is not there
         {hiddenFolder, u"", u""},
         {hiddenFile, u"", u""},
         {u"C:\\TRVAH\\", u".", u""},  // a trailing backslash lists the folder
