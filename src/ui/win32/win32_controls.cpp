@@ -179,7 +179,7 @@ LRESULT CALLBACK Wnd::RouteMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 void PaintedWnd::SetColors(COLORREF fore, COLORREF back) {
     fore_ = fore;
     back_ = back;
-    InvalidateRect(hwnd, nullptr, TRUE);
+    Repaint(hwnd);
 }
 
 LRESULT PaintedWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -188,13 +188,13 @@ LRESULT PaintedWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 1;
         case WM_SETFONT:
             font_ = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(hwnd, nullptr, TRUE);
+            if (lp) Repaint(hwnd);
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(font_);
         case WM_SETTEXT: {
             const LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
-            InvalidateRect(hwnd, nullptr, TRUE);
+            Repaint(hwnd);
             return result;
         }
         case WM_PAINT: {
@@ -252,7 +252,7 @@ void ColorButton::Create(const CreateArgs& args) {
 void ColorButton::SetColors(COLORREF fore, COLORREF back) {
     fore_ = fore;
     back_ = back;
-    InvalidateRect(hwnd, nullptr, TRUE);
+    Repaint(hwnd);
 }
 
 void ColorButton::SetChosen(bool chosen) {
@@ -338,7 +338,7 @@ LRESULT CheckBox::OnSystemMessage(UINT msg, WPARAM wp, LPARAM lp) {
             // The system draws these changes straight onto the box, and its
             // focus frame around the clipped caption: the box is painted
             // anew, with the frame of its own.
-            InvalidateRect(hwnd, nullptr, TRUE);
+            Repaint(hwnd);
             break;
         case WM_PAINT:
             if (GetFocus() == hwnd) {
@@ -363,7 +363,7 @@ void CheckBox::SetColors(COLORREF /*fore*/, COLORREF back) {
     back_ = back;
     if (brush_) DeleteObject(brush_);
     brush_ = CreateSolidBrush(back);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    Repaint(hwnd);
 }
 
 bool CheckBox::OnParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -376,6 +376,10 @@ bool CheckBox::OnParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) 
 }
 
 // --- Text --------------------------------------------------------------------
+
+void Repaint(HWND hwnd) {
+    if (IsWindowVisible(hwnd)) InvalidateRect(hwnd, nullptr, TRUE);
+}
 
 void DrawCentredText(HDC dc, RECT rect, const std::wstring& text) {
     if (text.empty()) return;

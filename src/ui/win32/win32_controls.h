@@ -200,4 +200,10 @@ class CheckBox : public Wnd {
 // text's own line breaks.
 void DrawCentredText(HDC dc, RECT rect, const std::wstring& text);
 
+// Marks a window to be painted anew, once it can be seen. A window not yet
+// shown (the whole window while it loads) is painted whole when it is
+// shown, so nothing is marked before: under Wine each mark is a request to
+// its server.
+void Repaint(HWND hwnd);
+
 }  // namespace rivo::win32

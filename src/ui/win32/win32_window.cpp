@@ -219,7 +219,7 @@ void Win32Window::SetBackColor(const ControlId& id, const Color& color) {
         windowBack_ = ToColorRef(color);
         if (windowBrush_) DeleteObject(windowBrush_);
         windowBrush_ = CreateSolidBrush(windowBack_);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Repaint(hwnd);
         ResolveSeeThroughLabels();
         return;
     }
