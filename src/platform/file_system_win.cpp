@@ -20,11 +20,11 @@ bool IsSep(char16_t c) {
     return c == u'\\' || c == u'/';
 }
 
-bool Counts(const WIN32_FIND_DATAW& entry, int attributes) {
-    if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
-        return false;
-    }
-    const bool isDir = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+// Whether an entry with the file attributes `found` counts for Dir asked
+// with `attributes`.
+bool Counts(DWORD found, int attributes) {
+    if ((found & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) return false;
+    const bool isDir = (found & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return !isDir || (attributes & kAttrDirectory) != 0;
 }
 
@@ -67,7 +67,7 @@ std::u16string Dir(std::u16string_view path, int attributes) {
     if (find == INVALID_HANDLE_VALUE) return u"";
     std::u16string found;
     do {
-        if (Counts(entry, attributes)) {
+        if (Counts(entry.dwFileAttributes, attributes)) {
             found = FromWide(entry.cFileName);
             break;
         }
@@ -115,11 +115,7 @@ bool Found(std::u16string_view path, int attributes) {
                        path.find_first_of(u"*?<>\"") == std::u16string_view::npos;
     if (!plain) return !Dir(path, attributes).empty();
     const DWORD found = GetFileAttributesW(Wide(path).c_str());
-    if (found != INVALID_FILE_ATTRIBUTES) {
-        WIN32_FIND_DATAW entry{};
-        entry.dwFileAttributes = found;
-        return Counts(entry, attributes);
-    }
+    if (found != INVALID_FILE_ATTRIBUTES) return Counts(found, attributes);
     // Nothing there is nothing for Dir either; any other refusal is Dir's
     // to judge.
     const DWORD error = GetLastError();

@@ -41,11 +41,11 @@ class DatabaseFilesCursor final : public ProviderCursor {
     const std::vector<std::u16string>& Names() const override { return names_; }
 
     std::vector<FieldInfo> Describe() const override {
+        const std::span<const CatalogColumn> columns = DatabaseFilesColumns();
         std::vector<FieldInfo> fields;
-        fields.reserve(names_.size());
-        size_t i = 0;
-        for (const CatalogColumn& column : DatabaseFilesColumns()) {
-            fields.push_back(DescribeDeclaredType(names_[i++], column.type));
+        fields.reserve(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            fields.push_back(DescribeDeclaredType(names_[i], columns[i].type));
         }
         return fields;
     }
