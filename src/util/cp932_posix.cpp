@@ -1,6 +1,9 @@
 // Code page 932 conversions off Windows, through iconv. Each thread keeps its own pair of
 // conversion descriptors, so conversions are thread-safe without locking and
-// cost no iconv_open per call.
+// cost no iconv_open per call. Code page 932 is stateless and its bytes below
+// 0x80 are ASCII, so a text's leading ASCII run is copied as it is and only
+// the rest goes through iconv: the names, keys and values that start-up
+// converts are mostly ASCII, and an iconv call costs far more than a copy.
 #include "util/cp932.h"
 
 #include <errno.h>
@@ -71,12 +74,28 @@ std::string ToUtf16LeBytes(std::u16string_view text) {
     return bytes;
 }
 
+// The length of the leading run of ASCII code units (bytes) of a text.
+size_t AsciiPrefix(std::u16string_view text) {
+    size_t n = 0;
+    while (n < text.size() && text[n] < 0x80) ++n;
+    return n;
+}
+
+size_t AsciiPrefix(std::string_view bytes) {
+    size_t n = 0;
+    while (n < bytes.size() && static_cast<unsigned char>(bytes[n]) < 0x80) ++n;
+    return n;
+}
+
 }  // namespace
 
 std::string ToCp932(std::u16string_view text) {
-    std::string in = ToUtf16LeBytes(text);
-    std::string out;
-    out.reserve(text.size() * 2);
+    const size_t ascii = AsciiPrefix(text);
+    std::string out(ascii, '\0');
+    for (size_t i = 0; i < ascii; ++i) out[i] = static_cast<char>(text[i]);
+    if (ascii == text.size()) return out;
+    out.reserve(ascii + (text.size() - ascii) * 2);
+    std::string in = ToUtf16LeBytes(text.substr(ascii));
     const char* p = in.data();
     size_t left = in.size();
     Converter& conv = ToCp932Converter();
@@ -93,12 +112,15 @@ std::string ToCp932(std::u16string_view text) {
 }
 
 std::u16string FromCp932(std::string_view bytes) {
-    std::u16string text;
+    const size_t ascii = AsciiPrefix(bytes);
+    std::u16string text(ascii, u'\0');
+    for (size_t i = 0; i < ascii; ++i) text[i] = static_cast<char16_t>(bytes[i]);
+    if (ascii == bytes.size()) return text;
     text.reserve(bytes.size());
     Converter& conv = FromCp932Converter();
     std::string out;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
+    const char* p = bytes.data() + ascii;
+    size_t left = bytes.size() - ascii;
     while (left > 0) {
         out.clear();
         int err = conv.Run(p, left, out);

@@ -40,6 +40,29 @@ TEST(Cp932, InvalidBytesBecomeReplacementCharacters) {
     for (const auto& c : cases) EXPECT_EQ(FromCp932(c.bytes), c.text);
 }
 
+// ASCII is copied without iconv up to the first other character; what
+// follows must still be read as code page 932, where a trail byte may look
+// like ASCII (0x5C in 表, 0x7B in 本).
+TEST(Cp932, AsciiBeforeAndAfterDoubleByteCharacters) {
+    struct Case {
+        std::u16string text;
+        std::string bytes;
+    } cases[] = {
+        {u"C:\\表\\x", "C:\\\x95\x5c\\x"},
+        {u"ab日本cd",
+         "ab\x93\xfa\x96\x7b"
+         "cd"},
+        {u"12ｱ", "12\xb1"},
+        {u"x\\y", "x\\y"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToCp932(c.text), c.bytes) << ToUtf8(c.text);
+        EXPECT_EQ(FromCp932(c.bytes), c.text) << ToUtf8(c.text);
+    }
+    EXPECT_EQ(FromCp932("ab\x81"), u"ab\uFFFD");
+    EXPECT_EQ(ToCp932(u"ab\u00e9"), "ab?");
+}
+
 TEST(Cp932, ByteLengthAgreesWithTheConversion) {
     std::u16string all;
     for (uint32_t c = 0; c < 0x10000; ++c) {
