@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -56,6 +57,20 @@ constexpr size_t kMostFilesKept = 8;
 // the clock (whose steps are at most a few milliseconds).
 constexpr int64_t kSettledModification = 2'000'000'000;
 constexpr int64_t kSettledStatusChange = 50'000'000;
+
+// A buffer to read a file of `fileSize` bytes in pieces: the whole file and
+// one byte more (to meet its end) when that is less than a piece. It is left
+// uninitialized, since read() fills what is looked at: a profile of a few
+// hundred bytes touches one page, not sixteen.
+struct Piece {
+    explicit Piece(off_t fileSize)
+        : size(fileSize >= 0 && static_cast<uint64_t>(fileSize) < kPieceBytes
+                   ? static_cast<size_t>(fileSize) + 1
+                   : kPieceBytes),
+          data(new char[size]) {}
+    size_t size;
+    std::unique_ptr<char[]> data;
+};
 
 int64_t Nanoseconds(const timespec& t) {
     return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -231,13 +246,15 @@ uint32_t ReadAndAnswer(int fd, const std::string& key, const Identity& identity,
                          identity.changed < now - kSettledStatusChange;
     ProfileDigest digest;
     ProfileScan scan(request, settled ? &digest : nullptr);
-    std::vector<char> piece(kPieceBytes);
+    const Piece piece(identity.size);
     for (;;) {
-        const ssize_t n = read(fd, piece.data(), piece.size());
+        const ssize_t n = read(fd, piece.data.get(), piece.size);
         if (n < 0 && errno == EINTR) continue;
         // An I/O error: no answer from half a profile.
         if (n < 0) RaiseError(kErrDeviceIo);
-        if (n == 0 || !scan.Feed(std::string_view(piece.data(), static_cast<size_t>(n)))) break;
+        if (n == 0 || !scan.Feed(std::string_view(piece.data.get(), static_cast<size_t>(n)))) {
+            break;
+        }
     }
     struct stat after {};
     const bool unchanged = fstat(fd, &after) == 0 && IdentityOf(after) == identity;
@@ -310,12 +327,14 @@ void Preload(const char* fileName, const char* appName, const std::vector<std::s
         return;
     }
     ProfileKeysScan scan(appName, keys);
-    std::vector<char> piece(kPieceBytes);
+    const Piece piece(identity.size);
     for (;;) {
-        const ssize_t n = read(fd, piece.data(), piece.size());
+        const ssize_t n = read(fd, piece.data.get(), piece.size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) RaiseError(kErrDeviceIo);
-        if (n == 0 || !scan.Feed(std::string_view(piece.data(), static_cast<size_t>(n)))) break;
+        if (n == 0 || !scan.Feed(std::string_view(piece.data.get(), static_cast<size_t>(n)))) {
+            break;
+        }
     }
     std::vector<PreloadedValue> values = scan.Finish();
     struct stat after {};
