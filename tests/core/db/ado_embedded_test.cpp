@@ -784,5 +784,45 @@ TEST_F(EmbeddedEngine, LockedAndReadOnlyDatabases) {
     EXPECT_EQ(QuerySqliteFile(Db("MSTORI"), "select TaxRitu from MTMISE where MiseID = 12"), "8");
 }
 
+// A connection attaches a database of its server when a statement first
+// names it, up to SQLite's limit of attached databases: past it, the
+// database named is refused with the limit as its reason, every time it is
+// named, and those attached before answer on.
+TEST_F(EmbeddedEngine, DatabasesAreAttachedAsNamedUpToTheLimit) {
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "MSZ" + std::to_string(10 + i);
+        ExecSqliteFile(Db(name), "CREATE TABLE MZ(N INTEGER); INSERT INTO MZ VALUES(" +
+                                     std::to_string(i) + ");");
+    }
+    auto cn = Open();
+    sqlite3* probe = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &probe), SQLITE_OK);
+    const int limit = sqlite3_limit(probe, SQLITE_LIMIT_ATTACHED, -1);
+    sqlite3_close(probe);
+    ASSERT_LT(limit, 12);
+    // master is attached while the connection opens (the login is checked
+    // there); MSTORI is named first.
+    EXPECT_EQ(cn->Execute(u"select TaxRitu from MSTORI.dbo.MTMISE where MiseID = 12")->Fields(0),
+              Value::Integer(8));
+    int named = 0;
+    for (; named + 2 < limit; ++named) {
+        const std::u16string sql =
+            u"select N from MSZ" + FromUtf8(std::to_string(10 + named)) + u".dbo.MZ";
+        EXPECT_EQ(cn->Execute(sql)->Fields(0), Value::Long(named)) << ToUtf8(sql);
+    }
+    const std::u16string beyond =
+        u"select N from MSZ" + FromUtf8(std::to_string(10 + named)) + u".dbo.MZ";
+    for (int again = 0; again < 2; ++again) {
+        RuntimeError e = ErrorOf([&] { cn->Execute(beyond); });
+        EXPECT_EQ(e.Number(), kErrProviderConnection);
+        EXPECT_NE(e.Description().find(u"一度に開けるデータベースの数を超えています"),
+                  std::u16string::npos)
+            << ToUtf8(e.Description());
+    }
+    EXPECT_EQ(cn->Execute(u"select N from MSZ10.dbo.MZ")->Fields(0), Value::Long(0));
+    EXPECT_EQ(cn->Execute(u"select count(*) from MSTORI.dbo.MTMISE")->Fields(0), Value::Long(2));
+    cn->Close();
+}
+
 }  // namespace
 }  // namespace rivo

@@ -1,9 +1,16 @@
 // The embedded engine: a stand-in for SQL Server on SQLite. A connection
-// opens its database file as "main", attaches the server's other databases
-// under their names, makes the catalog tables readable and runs
-// each command through the statement translator, under the authorizer.
-// A read of every column of one database's sys.database_files is answered
-// from the catalog rows themselves.
+// opens its database file as "main", makes the catalog tables readable and
+// runs each command through the statement translator, under the
+// authorizer. The server's other databases are reached under their names:
+// each is attached when a statement first names it, so that a connection
+// pays for reading the schemas of the databases it uses, not of all of its
+// server's. master is attached while the connection opens (the login is
+// checked there), and so is any file whose header does not show a plain
+// rollback-journal database: one left in WAL mode is switched while nothing
+// is under way, and a file that is no database is told apart then, as
+// before. SQLite attaches inside a transaction too, and a database attached
+// there joins it. A read of every column of one database's
+// sys.database_files is answered from the catalog rows themselves.
 #include <sqlite3.h>
 
 #include <cstddef>
@@ -24,6 +31,7 @@
 #include "db/ado/embedded/embedded_cursor.h"
 #include "db/ado/embedded/engine_database.h"
 #include "db/ado/embedded/engine_errors.h"
+#include "db/ado/embedded/journal_header.h"
 #include "db/ado/embedded/read_only_file.h"
 #include "db/ado/embedded/server_folder.h"
 #include "db/ado/embedded/server_login.h"
@@ -84,9 +92,9 @@ class EmbeddedProvider final : public Provider {
         catalog_.versionText =
             std::string("SQLite ") + sqlite3_libversion() + " (embedded SQL Server stand-in)";
         catalog_.databases.push_back({own->name, "main", u""});
-        int attachLimit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
-        int attached = 0;
-        pending_.clear();
+        attachLimit_ = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
+        attached_ = 0;
+        deferred_.clear();
         translations_.clear();
         // The connection does not wait for the server's other databases: one
         // locked now is attached when a statement names it.
@@ -97,14 +105,18 @@ class EmbeddedProvider final : public Provider {
             if (EqualsIgnoreAsciiCase(file.name, u"main") ||
                 EqualsIgnoreAsciiCase(file.name, u"temp")) {
                 entry.broken = u"データベース \"" + file.name + u"\" はこの名前では開けません。";
-            } else if (attached >= attachLimit) {
-                entry.broken = u"データベース \"" + file.name +
-                               u"\" を開けません。一度に開けるデータベースの数を超えています。";
+            } else if (!EqualsIgnoreAsciiCase(file.name, u"master") &&
+                       KeepsRollbackJournal(file.path)) {
+                deferred_.push_back({catalog_.databases.size(), file});
+            } else if (attached_ >= attachLimit_) {
+                entry.broken = TooManyDatabases(file.name);
             } else {
-                ++attached;
+                ++attached_;
                 Attach(db, file, entry);
                 if (entry.brokenNumber == kErrProviderTimeout) {
-                    pending_.push_back({catalog_.databases.size(), file});
+                    entry.broken.clear();
+                    --attached_;
+                    deferred_.push_back({catalog_.databases.size(), file});
                 }
             }
             catalog_.databases.push_back(std::move(entry));
@@ -137,9 +149,9 @@ class EmbeddedProvider final : public Provider {
     std::unique_ptr<ProviderCursor> Execute(const std::u16string& text,
                                             int32_t* affected) override {
         sqlite3* db = Db();
-        if (!pending_.empty()) AttachPending(db, text);
         const Translation& translation = Translate(text);
         const TranslatedStatement& translated = translation.statement;
+        UseDatabases(db, translated.databases);
         if (translated.allDatabaseFilesOf) {
             if (affected) *affected = -1;
             return ReadDatabaseFiles(catalogRows_, *translated.allDatabaseFilesOf);
@@ -271,7 +283,8 @@ class EmbeddedProvider final : public Provider {
     // used the entry says why (a time-out when it is locked).
     // ATTACH reads the new database's schema itself, so a file that is not
     // a database, or is locked, fails here. The journal mode is set by the
-    // caller: once for all databases while the connection opens.
+    // caller: once for all databases attached while the connection opens,
+    // and for each one attached later when it is.
     static void Attach(sqlite3* db, const DatabaseFile& file, CatalogDatabase& entry) {
         std::string schema = SqlQuoteIdentifier(entry.schema);
         int rc =
@@ -295,7 +308,10 @@ class EmbeddedProvider final : public Provider {
         if (!master) return;
         for (const CatalogDatabase& entry : catalog_.databases) {
             if (EqualsIgnoreAsciiCase(entry.name, master->name)) {
-                if (entry.broken.empty() && CheckLoginAttached(db, entry.schema, params)) return;
+                if (entry.broken.empty() && !IsDeferred(entry) &&
+                    CheckLoginAttached(db, entry.schema, params)) {
+                    return;
+                }
                 break;
             }
         }
@@ -313,7 +329,7 @@ class EmbeddedProvider final : public Provider {
         if (rc == SQLITE_OK) return;
         RaiseIfOutOfMemory(rc);
         for (const CatalogDatabase& entry : catalog_.databases) {
-            if (entry.schema != "main" && entry.broken.empty()) {
+            if (entry.schema != "main" && entry.broken.empty() && !IsDeferred(entry)) {
                 Run(db, "PRAGMA " + SqlQuoteIdentifier(entry.schema) + ".journal_mode=DELETE");
             }
         }
@@ -333,33 +349,62 @@ class EmbeddedProvider final : public Provider {
         }
     }
 
-    // Attaches the databases that were locked at open and that `text` may
-    // name, waiting up to the command time-out for each. Outside a
-    // transaction only: SQLite attaches nothing inside one.
-    void AttachPending(sqlite3* db, const std::u16string& text) {
-        if (!sqlite3_get_autocommit(db)) return;
-        std::u16string lowered = AsciiLower(text);
-        for (size_t i = 0; i < pending_.size();) {
-            CatalogDatabase& entry = catalog_.databases[pending_[i].index];
-            if (lowered.find(AsciiLower(entry.name)) == std::u16string::npos) {
-                ++i;
+    static std::u16string TooManyDatabases(const std::u16string& name) {
+        return u"データベース \"" + name +
+               u"\" を開けません。一度に開けるデータベースの数を超えています。";
+    }
+
+    // Whether the database of a catalog entry is still to be attached.
+    bool IsDeferred(const CatalogDatabase& entry) const {
+        for (const DeferredAttach& deferred : deferred_) {
+            if (&catalog_.databases[deferred.index] == &entry) return true;
+        }
+        return false;
+    }
+
+    // Makes the databases a statement names (their schemas) ready to use:
+    // each one not yet attached is attached now, waiting up to the command
+    // time-out when it is locked; one that cannot be used raises why. A
+    // database that was locked stays to be attached, and is tried again by
+    // the next statement that names it.
+    void UseDatabases(sqlite3* db, const std::vector<std::string>& schemas) {
+        for (const std::string& schema : schemas) {
+            size_t index = 0;
+            while (index < catalog_.databases.size() && catalog_.databases[index].schema != schema)
+                ++index;
+            if (index == catalog_.databases.size()) continue;
+            CatalogDatabase& entry = catalog_.databases[index];
+            if (!entry.broken.empty()) throw RuntimeError(entry.brokenNumber, entry.broken);
+            size_t d = 0;
+            while (d < deferred_.size() && deferred_[d].index != index) ++d;
+            if (d == deferred_.size()) continue;
+            const auto at = deferred_.begin() + static_cast<std::ptrdiff_t>(d);
+            if (attached_ >= attachLimit_) {
+                entry.brokenNumber = kErrProviderConnection;
+                entry.broken = TooManyDatabases(entry.name);
+                deferred_.erase(at);
+                throw RuntimeError(entry.brokenNumber, entry.broken);
+            }
+            Attach(db, at->file, entry);
+            if (entry.broken.empty()) {
+                ++attached_;
+                deferred_.erase(at);
+                Run(db, "PRAGMA " + SqlQuoteIdentifier(entry.schema) + ".journal_mode=DELETE");
                 continue;
             }
-            Attach(db, pending_[i].file, entry);
-            if (entry.broken.empty()) {
-                Run(db, "PRAGMA " + SqlQuoteIdentifier(entry.schema) + ".journal_mode=DELETE");
-            }
-            translations_.clear();
+            RuntimeError error(entry.brokenNumber, entry.broken);
             if (entry.brokenNumber == kErrProviderTimeout) {
-                ++i;
+                entry.broken.clear();
             } else {
-                pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+                deferred_.erase(at);
             }
+            throw error;
         }
     }
 
-    // A database of the server that was locked when the connection opened.
-    struct PendingAttach {
+    // A database of the server not attached yet: named by no statement so
+    // far, or locked when it was last tried.
+    struct DeferredAttach {
         size_t index;  // in catalog_.databases
         DatabaseFile file;
     };
@@ -369,7 +414,9 @@ class EmbeddedProvider final : public Provider {
     std::shared_ptr<Database> database_;
     std::shared_ptr<const CatalogRows> catalogRows_;  // what the catalog tables serve
     TranslatorCatalog catalog_;
-    std::vector<PendingAttach> pending_;
+    std::vector<DeferredAttach> deferred_;
+    int attachLimit_ = 0;
+    int attached_ = 0;  // databases attached besides main
     std::unordered_map<std::u16string, std::unique_ptr<Translation>> translations_;
 };
 

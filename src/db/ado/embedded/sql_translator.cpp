@@ -2,6 +2,7 @@
 // SQLite cannot reach by themselves, over the tokens of tsql_lexer.
 #include "db/ado/embedded/sql_translator.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -257,6 +258,10 @@ class Translator {
         for (const CatalogDatabase& db : catalog_.databases) {
             if (EqualsIgnoreAsciiCase(db.name, database)) {
                 if (!db.broken.empty()) throw RuntimeError(db.brokenNumber, db.broken);
+                if (db.schema != "main" && std::find(out_.databases.begin(), out_.databases.end(),
+                                                     db.schema) == out_.databases.end()) {
+                    out_.databases.push_back(db.schema);
+                }
                 return db;
             }
         }

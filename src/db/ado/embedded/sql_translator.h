@@ -46,6 +46,10 @@ struct TranslatedStatement {
     std::string sql;  // UTF-8
     std::vector<TableReference> tables;
     bool usesCatalog = false;  // names sysdatabases or sys.database_files
+    // The schemas of the other databases the statement names, each once, in
+    // the order they are first named (the engine attaches them before it
+    // runs the statement).
+    std::vector<std::string> databases;
     // Set when the statement is nothing but "SELECT * FROM" one database's
     // sys.database_files: that database's name as the server knows it
     // (UTF-8). The engine answers it from its catalog rows.
