@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/drive_c_open_posix.h"
@@ -68,8 +69,9 @@ int Open(const std::string& relative, int flags) {
     return fd;
 }
 
-// Reads every entry name of an open listing into names (closing it); an
-// error while listing raises instead of ending the listing early.
+// Reads every entry of an open listing, handing `keep` its name and its
+// type as the listing tells it (closing the listing); an error while
+// listing raises instead of ending the listing early.
 template <typename Keep>
 void ReadListing(DIR* d, Keep keep) {
     int error = 0;
@@ -80,7 +82,7 @@ void ReadListing(DIR* d, Keep keep) {
             error = errno;
             break;
         }
-        keep(e->d_name);
+        keep(e->d_name, e->d_type);
     }
     closedir(d);
     if (error != 0) RaiseError(error == ENOMEM ? kErrOutOfMemory : kErrDeviceIo);
@@ -164,7 +166,7 @@ std::string MatchComponent(int dir, const std::string& name) {
     if (d == nullptr) return name;
     std::string lowered = AsciiLower(name);
     std::string best;
-    ReadListing(d, [&](const char* entry) {
+    ReadListing(d, [&](const char* entry, unsigned char /*type*/) {
         if (AsciiLower(std::string_view(entry)) == lowered && (best.empty() || entry < best)) {
             best = entry;
         }
@@ -239,6 +241,14 @@ bool Exists(const std::string& relative, bool* isDir) {
     return ok;
 }
 
+// Whether a listed entry must be opened to tell what it is: a link (it may
+// lead outside drive C, or nowhere) or an entry whose type the file system
+// does not report. Any other entry of a folder opened beneath drive C is what
+// the listing says: a plain file, a folder, or something else, never a link.
+bool NeedsALook(unsigned char type) {
+    return type == DT_LNK || type == DT_UNKNOWN;
+}
+
 bool IsDirectory(const std::string& relative) {
     bool isDir = false;
     return Exists(relative, &isDir) && isDir;
@@ -277,16 +287,20 @@ bool WildMatch(std::string_view pattern, std::string_view name) {
 std::u16string FirstListed(const std::string& dir, std::string_view pattern, int attributes) {
     DIR* d = OpenListing(Open(dir, O_RDONLY | O_DIRECTORY));
     if (d == nullptr) return u"";
-    std::vector<std::string> names;
-    ReadListing(d, [&](const char* name) {
-        if (*name != '\0' && *name != '.' && WildMatch(pattern, name)) names.emplace_back(name);
+    std::vector<std::pair<std::string, unsigned char>> names;
+    ReadListing(d, [&](const char* name, unsigned char type) {
+        if (*name != '\0' && *name != '.' && WildMatch(pattern, name))
+            names.emplace_back(name, type);
     });
     std::sort(names.begin(), names.end());
-    for (const auto& name : names) {
-        // A link that leads outside is no entry.
-        const std::string entry = dir.empty() ? name : dir + "/" + name;
-        bool isDir = false;
-        if (Exists(entry, &isDir) && Counts(isDir, attributes)) return FromUtf8(name);
+    for (const auto& [name, type] : names) {
+        bool isDir = type == DT_DIR;
+        if (NeedsALook(type)) {
+            // A link that leads outside is no entry.
+            const std::string entry = dir.empty() ? name : dir + "/" + name;
+            if (!Exists(entry, &isDir)) continue;
+        }
+        if (Counts(isDir, attributes)) return FromUtf8(name);
     }
     return u"";
 }
@@ -355,12 +369,17 @@ std::vector<FolderEntry> ListFolder(std::u16string_view path) {
     if (!relative) return entries;
     DIR* d = OpenListing(Open(*relative, O_RDONLY | O_DIRECTORY));
     if (d == nullptr) return entries;
-    std::vector<std::string> names;
-    ReadListing(d, [&](const char* name) {
-        if (*name != '\0' && *name != '.') names.emplace_back(name);
+    std::vector<std::pair<std::string, unsigned char>> names;
+    ReadListing(d, [&](const char* name, unsigned char type) {
+        if (*name != '\0' && *name != '.') names.emplace_back(name, type);
     });
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
+    for (const auto& [name, type] : names) {
+        if (!NeedsALook(type)) {
+            if (type == DT_DIR || type == DT_REG)
+                entries.push_back({FromUtf8(name), type == DT_DIR});
+            continue;
+        }
         const int fd = Open(relative->empty() ? name : *relative + "/" + name, O_PATH);
         if (fd < 0) continue;  // gone, or a link that leads outside
         struct stat st;

@@ -236,6 +236,18 @@ TEST(Confinement, NothingOutsideDriveCIsOpenedListedOrTested) {
     EXPECT_EQ(Dir(u"..\\..\\..\\*.ini", kAttrNormal), u"");
     EXPECT_EQ(Dir(u"..\\..\\..\\", kAttrDirectory), u"TAWIN");
     EXPECT_EQ(Dir(u"C:\\up\\", kAttrDirectory), u"");
+    // A listing tells plain files and folders by what it reads; a link is
+    // followed beneath drive C, and one that leads outside is no entry.
+    EXPECT_EQ(Dir(u"C:\\TAWIN\\l*.ini", kAttrNormal), u"");
+    EXPECT_EQ(Dir(u"C:\\tw*", kAttrDirectory), u"");
+    EXPECT_EQ(Dir(u"C:\\a*", kAttrDirectory), u"alias");
+    auto names = [](const std::vector<FolderEntry>& entries) {
+        std::string text;
+        for (const FolderEntry& e : entries) text += ToUtf8(e.name) + (e.directory ? "/ " : " ");
+        return text;
+    };
+    EXPECT_EQ(names(ListFolder(u"C:\\")), "TAWIN/ alias/ ");
+    EXPECT_EQ(names(ListFolder(u"C:\\alias")), "inside.ini ");
     EXPECT_EQ(ErrorNumberOf([] { ChDir(u"C:\\up"); }), kErrPathNotFound);
     EXPECT_EQ(ErrorNumberOf([] { MkDir(u"C:\\up\\made"); }), kErrPathNotFound);
     EXPECT_FALSE(fs::exists(host.Path("made")));
