@@ -584,10 +584,17 @@ TEST(ProfileFunction, KeysReadAheadStopAtTheEndOfTheirSection) {
 TEST(ProfileFunction, NoDescriptorLeftRaises57) {
     test::TempDriveC c;
     c.WriteBytes("TAWIN/TRVA.ini", "[CORVEL]\r\nMsTori=POS01\r\n");
-    // The sanitizer build checks the type of each new error object, the
-    // first time through a pipe: that check is made here, while
-    // descriptors are left.
+    // The sanitizer build checks the type of each new error object and of
+    // each object a profile read calls into, the first time through a pipe:
+    // those checks are made here, while descriptors are left, on an error
+    // and on a read of another profile (so that TRVA.ini is still resolved
+    // below with descriptors short).
     EXPECT_EQ(test::ErrorNumberOf([] { RaiseError(kErrDeviceIo); }), kErrDeviceIo);
+    c.WriteBytes("TAWIN/WARM.ini", "[CORVEL]\r\nMsTori=POS02\r\n");
+    char warm[32];
+    ASSERT_EQ(
+        GetPrivateProfileStringA("CORVEL", "MsTori", "", warm, sizeof warm, "C:\\TAWIN\\WARM.ini"),
+        5u);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
