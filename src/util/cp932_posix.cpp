@@ -55,13 +55,18 @@ class Converter {
     iconv_t cd_;
 };
 
+// The UTF-16 side is named UCS-2LE, which glibc converts itself, where
+// UTF-16LE is a module of its own to load at the first conversion. Code
+// page 932 has characters of the basic plane only, so nothing is lost: a
+// surrogate half is no UCS-2 character, and becomes one "?" as a
+// character beyond the basic plane would in UTF-16.
 Converter& ToCp932Converter() {
-    thread_local Converter c("CP932", "UTF-16LE");
+    thread_local Converter c("CP932", "UCS-2LE");
     return c;
 }
 
 Converter& FromCp932Converter() {
-    thread_local Converter c("UTF-16LE", "CP932");
+    thread_local Converter c("UCS-2LE", "CP932");
     return c;
 }
 
