@@ -10,6 +10,9 @@
 // are opened, tested and deleted in that folder with one system call each,
 // as the unix VFS does, instead of resolving the folder anew every time.
 //
+// ReadDatabaseFileStart reads a database file's first bytes by the same
+// name mapping, in one open beneath drive C, without SQLite.
+//
 // No exception leaves a callback: SQLite's C code cannot unwind, and a
 // callback left half-way leaves its locks held. Memory that runs out is
 // answered as SQLite's own "no memory" (the statement then reports it as
@@ -493,6 +496,19 @@ const char* DriveCVfsName() {
         if (sqlite3_vfs_register(&g_vfs, 0) != SQLITE_OK) g_real = nullptr;
     });
     return g_real != nullptr ? kVfsName : nullptr;
+}
+
+bool ReadDatabaseFileStart(const std::string& name, unsigned char* out, size_t size) {
+    const std::optional<std::string> relative = BelowDriveC(name.c_str());
+    if (!relative) return false;
+    const int fd = platform::OpenOnDriveC(*relative, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    ssize_t n;
+    do {
+        n = pread(fd, out, size, 0);
+    } while (n < 0 && errno == EINTR);
+    close(fd);
+    return n == static_cast<ssize_t>(size);
 }
 
 }  // namespace rivo::ado

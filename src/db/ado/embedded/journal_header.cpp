@@ -1,8 +1,11 @@
-// The judgement of a database file's first bytes; reading them is one
-// implementation per system (journal_header_posix.cpp, journal_header_win.cpp).
+// The judgement of a database file's first bytes.
 #include "db/ado/embedded/journal_header.h"
 
 #include <cstring>
+#include <system_error>
+
+#include "db/ado/embedded/drive_c_vfs.h"
+#include "db/ado/embedded/host_path.h"
 
 namespace rivo::ado::embedded {
 
@@ -10,7 +13,13 @@ bool KeepsRollbackJournal(const std::string& path) {
     // Bytes 0-15: "SQLite format 3" and a NUL; 18 and 19: the file format's
     // write and read versions.
     unsigned char header[20] = {};
-    return ReadDatabaseFileStart(path, header, sizeof header) &&
+    std::string name;
+    try {
+        name = AbsoluteHostPath(path);
+    } catch (const std::system_error&) {
+        return false;  // no current folder: the attach tells what that means
+    }
+    return ReadDatabaseFileStart(name, header, sizeof header) &&
            std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 1 && header[19] == 1;
 }
 
