@@ -22,7 +22,8 @@
 // - Identity, Kept, Cache: the files kept and how a change is seen.
 // - OpenProfile, StatusOf, OpenNamed: opening (a failure of the system is
 //   error 57 or 7, never a missing file) and the names resolved.
-// - ReadAndAnswer, Answer, Preload: reading in pieces, the answers.
+// - ReadInPieces, ReadAndAnswer, Answer, Preload: reading in pieces, the
+//   answers.
 // - GetPrivateProfileStringA, PreloadProfileKeys: the public entry points.
 #include <errno.h>
 #include <fcntl.h>
@@ -58,19 +59,25 @@ constexpr size_t kMostFilesKept = 8;
 constexpr int64_t kSettledModification = 2'000'000'000;
 constexpr int64_t kSettledStatusChange = 50'000'000;
 
-// A buffer to read a file of `fileSize` bytes in pieces: the whole file and
-// one byte more (to meet its end) when that is less than a piece. It is left
-// uninitialized, since read() fills what is looked at: a profile of a few
-// hundred bytes touches one page, not sixteen.
-struct Piece {
-    explicit Piece(off_t fileSize)
-        : size(fileSize >= 0 && static_cast<uint64_t>(fileSize) < kPieceBytes
-                   ? static_cast<size_t>(fileSize) + 1
-                   : kPieceBytes),
-          data(new char[size]) {}
-    size_t size;
-    std::unique_ptr<char[]> data;
-};
+// Reads the open file of `fileSize` bytes to its end in pieces, handing
+// each to `feed` until it answers false. The buffer holds the whole file
+// and one byte more (to meet its end) when that is less than a piece, and
+// is left uninitialized, since read() fills what is looked at: a profile of
+// a few hundred bytes touches one page, not sixteen. An I/O error raises
+// 57: no answer from half a profile.
+template <typename Feed>
+void ReadInPieces(int fd, off_t fileSize, Feed feed) {
+    const size_t size = fileSize >= 0 && static_cast<uint64_t>(fileSize) < kPieceBytes
+                            ? static_cast<size_t>(fileSize) + 1
+                            : kPieceBytes;
+    const std::unique_ptr<char[]> piece(new char[size]);
+    for (;;) {
+        const ssize_t n = read(fd, piece.get(), size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) RaiseError(kErrDeviceIo);
+        if (n == 0 || !feed(std::string_view(piece.get(), static_cast<size_t>(n)))) return;
+    }
+}
 
 int64_t Nanoseconds(const timespec& t) {
     return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -246,16 +253,7 @@ uint32_t ReadAndAnswer(int fd, const std::string& key, const Identity& identity,
                          identity.changed < now - kSettledStatusChange;
     ProfileDigest digest;
     ProfileScan scan(request, settled ? &digest : nullptr);
-    const Piece piece(identity.size);
-    for (;;) {
-        const ssize_t n = read(fd, piece.data.get(), piece.size);
-        if (n < 0 && errno == EINTR) continue;
-        // An I/O error: no answer from half a profile.
-        if (n < 0) RaiseError(kErrDeviceIo);
-        if (n == 0 || !scan.Feed(std::string_view(piece.data.get(), static_cast<size_t>(n)))) {
-            break;
-        }
-    }
+    ReadInPieces(fd, identity.size, [&](std::string_view piece) { return scan.Feed(piece); });
     struct stat after {};
     const bool unchanged = fstat(fd, &after) == 0 && IdentityOf(after) == identity;
     const uint32_t answer = scan.Finish();
@@ -327,15 +325,7 @@ void Preload(const char* fileName, const char* appName, const std::vector<std::s
         return;
     }
     ProfileKeysScan scan(appName, keys);
-    const Piece piece(identity.size);
-    for (;;) {
-        const ssize_t n = read(fd, piece.data.get(), piece.size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) RaiseError(kErrDeviceIo);
-        if (n == 0 || !scan.Feed(std::string_view(piece.data.get(), static_cast<size_t>(n)))) {
-            break;
-        }
-    }
+    ReadInPieces(fd, identity.size, [&](std::string_view piece) { return scan.Feed(piece); });
     std::vector<PreloadedValue> values = scan.Finish();
     struct stat after {};
     if (fstat(fd, &after) != 0 || !(IdentityOf(after) == identity)) return;

@@ -375,11 +375,13 @@ bool CheckBox::OnParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) 
     return true;
 }
 
-// --- Text --------------------------------------------------------------------
+// --- Painting ----------------------------------------------------------------
 
 void Repaint(HWND hwnd) {
     if (IsWindowVisible(hwnd)) InvalidateRect(hwnd, nullptr, TRUE);
 }
+
+// --- Text --------------------------------------------------------------------
 
 void DrawCentredText(HDC dc, RECT rect, const std::wstring& text) {
     if (text.empty()) return;
