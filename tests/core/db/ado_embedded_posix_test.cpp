@@ -102,6 +102,11 @@ TEST(EmbeddedEngineLinks, DescriptionsNameDatabaseFilesOnDriveC) {
 // A database file flipped between the real one and a link to a database of
 // the same name outside drive C while connections open and read it: a read
 // answers from the real file or the open fails, never from the outside one.
+// An open looks at the name several times (listing, attach, first read) and
+// each look must find the real file, so how often one succeeds depends on
+// how the scheduler interleaves the two threads; on a busy machine hundreds
+// of opens in a row can fail. The loop goes on, within a bound, until some
+// have read the real file, so the test never passes without having read.
 TEST(EmbeddedEngineLinks, ASwappedLinkNeverLeadsOutside) {
     test::TempDriveC drive;
     test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
@@ -120,7 +125,7 @@ TEST(EmbeddedEngineLinks, ASwappedLinkNeverLeadsOutside) {
     swapper.emplace(real, swap);
     int inside = 0;
     int outsideRows = 0;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 50000 && (i < 400 || inside < 10); ++i) {
         try {
             Connection cn;
             cn.Open(CnStr(u"POS01", u"MSKYAK"));
