@@ -9,6 +9,7 @@
 
 #include "config/globals.h"
 #include "config/ini_paths.h"
+#include "platform/file_system.h"
 #include "platform/profile.h"
 #include "util/cp932.h"
 #include "util/runtime_error.h"
@@ -21,9 +22,11 @@ namespace {
 
 // The directory profiles are read from, chosen afresh for every read: the
 // logon-aware installation directory when it holds the installation
-// profile, else the Windows directory; always ending in a backslash.
+// profile (what Check_IniFile tells, asked of the directory found once
+// here), else the Windows directory; always ending in a backslash.
 std::u16string ProfileDirectory() {
-    std::u16string dir = Check_IniFile() == kTrue ? Get_IniDir() : Get_WinDir();
+    std::u16string dir = Get_IniDir();
+    if (!platform::FileExists(dir + IniName)) dir = Get_WinDir();
     if (dir.empty() || dir.back() != u'\\') dir += u'\\';
     return dir;
 }
@@ -45,20 +48,19 @@ const std::vector<SectionKeys>& KeysReadAhead() {
     return table;
 }
 
-void ReadAhead(const std::u16string& section, const std::u16string& key,
-               const std::string& fileBytes) {
+// The keys to read ahead with a read of `key` of `section` (in code page
+// 932): those of its section when the key is one of them, else none.
+std::vector<std::string> KeysAhead(const std::u16string& section, const std::u16string& key) {
+    std::vector<std::string> keys;
     for (const SectionKeys& entry : KeysReadAhead()) {
         if (!EqualsIgnoreAsciiCase(entry.section, section)) continue;
-        std::vector<std::string> keys;
         bool listed = false;
-        for (const char16_t* k : entry.keys) {
-            keys.push_back(ToCp932(k));
-            listed = listed || EqualsIgnoreAsciiCase(k, key);
-        }
-        if (!listed) return;
-        platform::PreloadProfileKeys(fileBytes.c_str(), ToCp932(entry.section).c_str(), keys);
-        return;
+        for (const char16_t* k : entry.keys) listed = listed || EqualsIgnoreAsciiCase(k, key);
+        if (!listed) break;
+        for (const char16_t* k : entry.keys) keys.push_back(ToCp932(k));
+        break;
     }
+    return keys;
 }
 
 // One call of the profile function with a value buffer of `size` blanks
@@ -71,10 +73,9 @@ std::u16string ReadProfile(const std::u16string& section, const std::u16string& 
     std::string defaultBytes(static_cast<size_t>(size), ' ');
     std::string buffer(static_cast<size_t>(size), ' ');
     buffer += '\0';
-    ReadAhead(section, key, fileBytes);
-    platform::GetPrivateProfileStringA(sectionBytes.c_str(), keyBytes.c_str(), defaultBytes.c_str(),
-                                       buffer.data(), static_cast<uint32_t>(buffer.size()),
-                                       fileBytes.c_str());
+    platform::GetPrivateProfileStringAhead(
+        sectionBytes.c_str(), keyBytes.c_str(), defaultBytes.c_str(), buffer.data(),
+        static_cast<uint32_t>(buffer.size()), fileBytes.c_str(), KeysAhead(section, key));
     std::u16string findChr;
     return Trim_Null(Value::String(FromCp932(buffer)), findChr, u" ");
 }

@@ -112,6 +112,15 @@ bool SameProfileName(std::string_view a, std::string_view b);
 void PreloadProfileKeys(const char* fileName, const char* appName,
                         const std::vector<std::string>& keys);
 
+// GetPrivateProfileStringA, reading the keys `keysAhead` of section
+// `appName` ahead (as PreloadProfileKeys does) through the same open of
+// the file when they are not kept yet: a read of one of them then costs one
+// open of the profile, not two. On Windows, kernel32's function alone.
+uint32_t GetPrivateProfileStringAhead(const char* appName, const char* keyName,
+                                      const char* defaultValue, char* returned, uint32_t size,
+                                      const char* fileName,
+                                      const std::vector<std::string>& keysAhead);
+
 // Finds several keys of one section in one pass over a profile read in
 // pieces (byte-order mark included), holding no more than the current line
 // and the values found.

@@ -22,9 +22,10 @@
 // - Identity, Kept, Cache: the files kept and how a change is seen.
 // - OpenProfile, StatusOf, OpenNamed: opening (a failure of the system is
 //   error 57 or 7, never a missing file) and the names resolved.
-// - ReadInPieces, ReadAndAnswer, Answer, Preload: reading in pieces, the
-//   answers.
-// - GetPrivateProfileStringA, PreloadProfileKeys: the public entry points.
+// - ReadInPieces, ReadAndAnswer, Answer, PreloadOpened, Preload: reading in
+//   pieces, the answers.
+// - GetPrivateProfileStringA, PreloadProfileKeys,
+//   GetPrivateProfileStringAhead: the public entry points.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,23 +60,27 @@ constexpr size_t kMostFilesKept = 8;
 constexpr int64_t kSettledModification = 2'000'000'000;
 constexpr int64_t kSettledStatusChange = 50'000'000;
 
-// Reads the open file of `fileSize` bytes to its end in pieces, handing
-// each to `feed` until it answers false. The buffer holds the whole file
-// and one byte more (to meet its end) when that is less than a piece, and
-// is left uninitialized, since read() fills what is looked at: a profile of
-// a few hundred bytes touches one page, not sixteen. An I/O error raises
-// 57: no answer from half a profile.
+// Reads the open file of `fileSize` bytes from its start to its end in
+// pieces, handing each to `feed` until it answers false. It reads at its
+// own offsets, so one descriptor serves a read-ahead and then a read of the
+// whole file. The buffer holds the whole file and one byte more (to meet
+// its end) when that is less than a piece, and is left uninitialized, since
+// pread() fills what is looked at: a profile of a few hundred bytes touches
+// one page, not sixteen. An I/O error raises 57: no answer from half a
+// profile.
 template <typename Feed>
 void ReadInPieces(int fd, off_t fileSize, Feed feed) {
     const size_t size = fileSize >= 0 && static_cast<uint64_t>(fileSize) < kPieceBytes
                             ? static_cast<size_t>(fileSize) + 1
                             : kPieceBytes;
     const std::unique_ptr<char[]> piece(new char[size]);
+    off_t offset = 0;
     for (;;) {
-        const ssize_t n = read(fd, piece.get(), size);
+        const ssize_t n = pread(fd, piece.get(), size, offset);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) RaiseError(kErrDeviceIo);
         if (n == 0 || !feed(std::string_view(piece.get(), static_cast<size_t>(n)))) return;
+        offset += n;
     }
 }
 
@@ -272,10 +277,17 @@ uint32_t ReadAndAnswer(int fd, const std::string& key, const Identity& identity,
     return answer;
 }
 
-uint32_t Answer(const char* fileName, const ProfileRequest& request) {
+void PreloadOpened(const OpenedProfile& opened, const char* appName,
+                   const std::vector<std::string>& keys);
+
+// Answers a request; with `ahead`, the keys of its section to read ahead
+// are read first on the same descriptor, when they are not kept yet.
+uint32_t Answer(const char* fileName, const ProfileRequest& request,
+                const std::vector<std::string>* ahead = nullptr) {
     OpenedProfile file;
     OpenNamed(fileName, file);
     if (file.file.fd < 0) return AnswerDefault(request);
+    if (ahead != nullptr) PreloadOpened(file, request.appName, *ahead);
     const struct stat& st = file.status;
     bool keep = true;
     {
@@ -299,13 +311,11 @@ uint32_t Answer(const char* fileName, const ProfileRequest& request) {
     return ReadAndAnswer(file.file.fd, file.key, IdentityOf(st), request, keep);
 }
 
-// Reads the keys ahead in one pass; nothing is kept of a file that has not
-// settled or that changed while it was read.
-void Preload(const char* fileName, const char* appName, const std::vector<std::string>& keys) {
+// Reads the keys ahead in one pass over an opened profile; nothing is kept
+// of a file that has not settled or that changed while it was read.
+void PreloadOpened(const OpenedProfile& opened, const char* appName,
+                   const std::vector<std::string>& keys) {
     if (appName == nullptr || keys.empty()) return;
-    OpenedProfile opened;
-    OpenNamed(fileName, opened);
-    if (opened.file.fd < 0) return;
     const int fd = opened.file.fd;
     const Identity identity = IdentityOf(opened.status);
     const std::string& key = opened.key;
@@ -340,6 +350,13 @@ void Preload(const char* fileName, const char* appName, const std::vector<std::s
     kept.preloaded = std::move(values);
 }
 
+void Preload(const char* fileName, const char* appName, const std::vector<std::string>& keys) {
+    if (appName == nullptr || keys.empty()) return;
+    OpenedProfile opened;
+    OpenNamed(fileName, opened);
+    if (opened.file.fd >= 0) PreloadOpened(opened, appName, keys);
+}
+
 }  // namespace
 
 void PreloadProfileKeys(const char* fileName, const char* appName,
@@ -359,6 +376,18 @@ uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
         return Answer(fileName, request);
     } catch (const std::bad_alloc&) {
         // Out of memory on the way is no missing file or key.
+        RaiseError(kErrOutOfMemory);
+    }
+}
+
+uint32_t GetPrivateProfileStringAhead(const char* appName, const char* keyName,
+                                      const char* defaultValue, char* returned, uint32_t size,
+                                      const char* fileName,
+                                      const std::vector<std::string>& keysAhead) {
+    const ProfileRequest request{appName, keyName, defaultValue, returned, size};
+    try {
+        return Answer(fileName, request, keysAhead.empty() ? nullptr : &keysAhead);
+    } catch (const std::bad_alloc&) {
         RaiseError(kErrOutOfMemory);
     }
 }

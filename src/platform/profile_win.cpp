@@ -15,4 +15,11 @@ uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
 void PreloadProfileKeys(const char* /*fileName*/, const char* /*appName*/,
                         const std::vector<std::string>& /*keys*/) {}
 
+uint32_t GetPrivateProfileStringAhead(const char* appName, const char* keyName,
+                                      const char* defaultValue, char* returned, uint32_t size,
+                                      const char* fileName,
+                                      const std::vector<std::string>& /*keysAhead*/) {
+    return ::GetPrivateProfileStringA(appName, keyName, defaultValue, returned, size, fileName);
+}
+
 }  // namespace rivo::platform

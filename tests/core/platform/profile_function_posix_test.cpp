@@ -30,10 +30,16 @@ namespace {
 // Calls the profile function with a buffer of `size` bytes filled with '#'
 // (plus a guard area) and returns what it wrote up to its NUL; checks that
 // nothing beyond the NUL was touched.
+// One call of the profile function; with `ahead`, of the one that reads
+// those keys of the section ahead through the same open.
 std::string Read(const std::string& file, const char* section, const char* key,
-                 const char* def = "dflt  ", uint32_t size = 64) {
+                 const char* def = "dflt  ", uint32_t size = 64,
+                 const std::vector<std::string>* ahead = nullptr) {
     std::string buffer(size + 16, '#');
-    uint32_t n = GetPrivateProfileStringA(section, key, def, buffer.data(), size, file.c_str());
+    uint32_t n =
+        ahead ? GetPrivateProfileStringAhead(section, key, def, buffer.data(), size, file.c_str(),
+                                             *ahead)
+              : GetPrivateProfileStringA(section, key, def, buffer.data(), size, file.c_str());
     if (size == 0) {
         EXPECT_EQ(buffer, std::string(16, '#'));
         return "";
@@ -542,6 +548,42 @@ TEST(ProfileFunction, KeysReadAheadAreAnsweredWithoutReadingAgain) {
     EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS02");
 }
 
+// Reads that bring their section's keys ahead through their own open of
+// the profile: the first read answers, also for a value longer than what is
+// kept (the file is then read again from its start on that descriptor), and
+// the keys after it come from what was kept. A profile that has not settled
+// is read for every request, and still answers.
+TEST(ProfileFunction, ReadsWithKeysAheadAnswerAndKeepTheOthers) {
+    test::TempDriveC c;
+    const std::string path = c.Path("TAWIN/TRVA.ini");
+    constexpr uint64_t kMegabyte = 1 << 20;
+    std::string keys;
+    for (int i = 0; keys.size() < 4 * kMegabyte; ++i) keys += "K" + std::to_string(i) + "=v\r\n";
+    c.WriteBytes("TAWIN/TRVA.ini", "[CORVEL]\r\n" + keys + "MsTori=POS01\r\nMiseID=12\r\nVDATE=\"" +
+                                       std::string(5000, 'x') + "\"\r\n");
+    const std::vector<std::string> ahead = {"MsTori", "MiseID", "VDATE", "Missing"};
+    // Not settled yet: nothing is kept, every read reads the file.
+    uint64_t before = BytesRead();
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MiseID", "dflt  ", 64, &ahead), "12");
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori", "dflt  ", 64, &ahead), "POS01");
+    EXPECT_GE(BytesRead() - before, 8 * kMegabyte);
+
+    const timespec past[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    before = BytesRead();
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "VDATE", "", 6000, &ahead),
+              std::string(5000, 'x'));
+    EXPECT_GE(BytesRead() - before, 8 * kMegabyte);
+    before = BytesRead();
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", " corvel ", "MSTORI", "dflt  ", 64, &ahead), "POS01");
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MiseID", "dflt  ", 64, &ahead), "12");
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "Missing", "dflt  ", 64, &ahead), "dflt");
+    EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "VDATE", "", 251, &ahead),
+              std::string(250, 'x'));
+    EXPECT_LT(BytesRead() - before, kMegabyte);
+}
+
 // The keys read ahead are those of the first section of that name only:
 // a later section, whatever it is called and however it is written, ends
 // the read-ahead, so its keys (another store's MiseID) are never taken for
@@ -693,7 +735,7 @@ TEST(ProfileFunction, AnIoErrorWhileReadingRaises57) {
         " --gtest_filter=ProfileFunction.AnIoErrorWhileReadingRaises57"
         " >/dev/null 2>&1";
     EXPECT_EQ(std::system((child + "strace -f -o /dev/null -P '" + c.Path("TAWIN/TRVA.ini") +
-                           "' -e trace=read -e inject=read:error=EIO:when=2 " + self + filter)
+                           "' -e trace=pread64 -e inject=pread64:error=EIO:when=2 " + self + filter)
                               .c_str()),
               0);
     // Without the error the child reads the value, and fails its check.
