@@ -13,27 +13,35 @@
 // ReadDatabaseFileStart reads a database file's first bytes by the same
 // name mapping, in one open beneath drive C, without SQLite.
 //
+// - DriveCFile, Real: an open file and the unix VFS's file behind it.
+// - HoldFolder, ReleaseFolder, WithHeldFolder, HeldName: the folders of
+//   the open database files, held open.
+// - FullPathnameBody, OpenBody, DeleteBody, AccessBody and the file
+//   methods: the VFS's work; where a name lies beneath drive C is
+//   drive_c_names_posix.cpp's.
+// - Guarded, FullPathname, Open, Delete, Access: the callbacks SQLite
+//   calls, which let no exception out.
+// - DriveCVfsName, ReadDatabaseFileStart: the entry points.
+//
 // No exception leaves a callback: SQLite's C code cannot unwind, and a
 // callback left half-way leaves its locks held. Memory that runs out is
 // answered as SQLite's own "no memory" (the statement then reports it as
 // memory), anything else as the callback's I/O error.
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "db/ado/embedded/drive_c_names_posix.h"
 #include "db/ado/embedded/drive_c_vfs.h"
 #include "platform/drive_c_open_posix.h"
 #include "platform/file_system.h"
@@ -43,7 +51,6 @@ namespace rivo::ado {
 namespace {
 
 constexpr char kVfsName[] = "rivo-drive-c";
-constexpr int kMostLinks = 40;
 
 sqlite3_vfs* g_real = nullptr;  // SQLite's default VFS when first asked for
 sqlite3_vfs g_vfs;
@@ -61,47 +68,6 @@ constexpr size_t kHeader = (sizeof(DriveCFile) + 7) & ~size_t{7};
 
 sqlite3_file* Real(sqlite3_file* file) {
     return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kHeader);
-}
-
-// The drive C folder as an absolute path without a trailing "/".
-// SQLite asks for it on every file test, so the last answer for an
-// absolute drive C folder is kept (a relative one depends on the current
-// directory and is worked out each time).
-std::string AbsoluteRoot() {
-    const std::string given = platform::DriveCRoot();
-    thread_local std::string lastGiven;
-    thread_local std::string lastRoot;
-    if (!given.empty() && given[0] == '/' && given == lastGiven) return lastRoot;
-    std::string root = std::filesystem::absolute(given).lexically_normal();
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    if (!given.empty() && given[0] == '/') {
-        // Both copies are made before either is kept: memory that runs out
-        // between two assignments would pair this folder with the last one's
-        // answer for the rest of the process.
-        std::string keptGiven = given;
-        std::string keptRoot = root;
-        lastGiven.swap(keptGiven);
-        lastRoot.swap(keptRoot);
-    }
-    return root;
-}
-
-// The path below the drive C folder of a name the engine gave SQLite.
-std::optional<std::string> BelowDriveC(const char* name) {
-    if (name == nullptr) return std::nullopt;
-    const std::string root = AbsoluteRoot();
-    const std::string path = name;
-    if (path.size() <= root.size() + 1 || path.compare(0, root.size(), root) != 0 ||
-        path[root.size()] != '/') {
-        return std::nullopt;
-    }
-    return path.substr(root.size() + 1);
-}
-
-void Split(const std::string& relative, std::string& folder, std::string& leaf) {
-    const size_t slash = relative.rfind('/');
-    folder = slash == std::string::npos ? "" : relative.substr(0, slash);
-    leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
 }
 
 // The folders of the open database files (below drive C), each held open
@@ -169,55 +135,6 @@ bool WithHeldFolder(const std::string& folder, Use use) {
     } catch (...) {
         return false;
     }
-}
-
-// "a/b/../c" as "a/c"; nullopt when ".." would climb above drive C.
-std::optional<std::string> Normalized(const std::string& relative) {
-    std::vector<std::string> parts;
-    size_t i = 0;
-    while (i <= relative.size()) {
-        size_t j = relative.find('/', i);
-        if (j == std::string::npos) j = relative.size();
-        const std::string part = relative.substr(i, j - i);
-        if (part == "..") {
-            if (parts.empty()) return std::nullopt;
-            parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        i = j + 1;
-    }
-    std::string out;
-    for (const std::string& part : parts) out += (out.empty() ? "" : "/") + part;
-    return out;
-}
-
-// The file a database name stands for: a last component that is a link
-// staying inside drive C is replaced by its target, so that the journal
-// lies beside the file itself, where any other program looks for it.
-std::string FollowLastLinks(std::string relative) {
-    for (int i = 0; i < kMostLinks; ++i) {
-        std::string folder, leaf;
-        Split(relative, folder, leaf);
-        // Everything that allocates comes before the folder is opened: a
-        // failure then leaves no descriptor behind.
-        std::string target(PATH_MAX, '\0');
-        const int dir = platform::OpenOnDriveC(folder, O_PATH | O_DIRECTORY);
-        if (dir < 0) break;
-        struct stat st;
-        ssize_t n = -1;
-        if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-            n = readlinkat(dir, leaf.c_str(), target.data(), target.size());
-        }
-        close(dir);
-        if (n <= 0 || static_cast<size_t>(n) >= target.size() || target[0] == '/') break;
-        target.resize(static_cast<size_t>(n));
-        std::optional<std::string> next =
-            Normalized(folder.empty() ? target : folder + "/" + target);
-        if (!next || next->empty()) break;
-        relative = *next;
-    }
-    return relative;
 }
 
 int FullPathnameBody(sqlite3_vfs*, const char* name, int size, char* out) {
@@ -335,7 +252,7 @@ int OpenBody(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
         rc = g_real->xOpen(g_real, nullptr, real, realFlags, outFlags);
     } else if (std::optional<std::string> relative = BelowDriveC(name)) {
         std::string folder, leaf;
-        Split(*relative, folder, leaf);
+        SplitAtLastSlash(*relative, folder, leaf);
         if (!WithHeldFolder(folder, [&](int held) {
                 own->folder = fcntl(held, F_DUPFD_CLOEXEC, 0);
                 return own->folder >= 0;
@@ -367,7 +284,7 @@ int DeleteBody(sqlite3_vfs*, const char* name, int syncDir) {
     std::optional<std::string> relative = BelowDriveC(name);
     if (!relative) return SQLITE_IOERR_DELETE;
     std::string folder, leaf;
-    Split(*relative, folder, leaf);
+    SplitAtLastSlash(*relative, folder, leaf);
     int rc = SQLITE_OK;
     if (WithHeldFolder(folder, [&](int dir) {
             if (unlinkat(dir, leaf.c_str(), 0) != 0) {
@@ -401,7 +318,7 @@ int AccessBody(sqlite3_vfs*, const char* name, int flags, int* out) {
     std::optional<std::string> relative = BelowDriveC(name);
     if (!relative) return SQLITE_OK;
     std::string folder, leaf;
-    Split(*relative, folder, leaf);
+    SplitAtLastSlash(*relative, folder, leaf);
     if (flags == SQLITE_ACCESS_EXISTS) {
         // In a held folder: one lookup of the name itself. A link there is
         // left to the full resolution below, which follows it beneath drive C.
