@@ -26,7 +26,11 @@ std::u16string Get_IniDir() {
 }
 
 Boolean Check_IniFile() {
-    return ToBoolean(platform::FileExists(Get_IniDir() + IniName));
+    return ToBoolean(HoldsIniFile(Get_IniDir()));
+}
+
+bool HoldsIniFile(const std::u16string& dir) {
+    return platform::FileExists(dir + IniName);
 }
 
 std::u16string Get_WinDir() {

@@ -11,6 +11,9 @@ namespace rivo {
 
 std::u16string Get_IniDir();
 Boolean Check_IniFile();
+// Whether directory `dir` (a Get_IniDir answer) holds the installation
+// profile: Check_IniFile's test, for a caller that has the directory.
+bool HoldsIniFile(const std::u16string& dir);
 std::u16string Get_WinDir();
 
 }  // namespace rivo

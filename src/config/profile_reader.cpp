@@ -9,7 +9,6 @@
 
 #include "config/globals.h"
 #include "config/ini_paths.h"
-#include "platform/file_system.h"
 #include "platform/profile.h"
 #include "util/cp932.h"
 #include "util/runtime_error.h"
@@ -22,11 +21,11 @@ namespace {
 
 // The directory profiles are read from, chosen afresh for every read: the
 // logon-aware installation directory when it holds the installation
-// profile (what Check_IniFile tells, asked of the directory found once
-// here), else the Windows directory; always ending in a backslash.
+// profile (Check_IniFile's test, on the directory asked for once here),
+// else the Windows directory; always ending in a backslash.
 std::u16string ProfileDirectory() {
     std::u16string dir = Get_IniDir();
-    if (!platform::FileExists(dir + IniName)) dir = Get_WinDir();
+    if (!HoldsIniFile(dir)) dir = Get_WinDir();
     if (dir.empty() || dir.back() != u'\\') dir += u'\\';
     return dir;
 }

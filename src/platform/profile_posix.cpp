@@ -283,7 +283,7 @@ void PreloadOpened(const OpenedProfile& opened, const char* appName,
 // Answers a request; with `ahead`, the keys of its section to read ahead
 // are read first on the same descriptor, when they are not kept yet.
 uint32_t Answer(const char* fileName, const ProfileRequest& request,
-                const std::vector<std::string>* ahead = nullptr) {
+                const std::vector<std::string>* ahead) {
     OpenedProfile file;
     OpenNamed(fileName, file);
     if (file.file.fd < 0) return AnswerDefault(request);
@@ -371,13 +371,8 @@ void PreloadProfileKeys(const char* fileName, const char* appName,
 uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
                                   const char* defaultValue, char* returned, uint32_t size,
                                   const char* fileName) {
-    const ProfileRequest request{appName, keyName, defaultValue, returned, size};
-    try {
-        return Answer(fileName, request);
-    } catch (const std::bad_alloc&) {
-        // Out of memory on the way is no missing file or key.
-        RaiseError(kErrOutOfMemory);
-    }
+    return GetPrivateProfileStringAhead(appName, keyName, defaultValue, returned, size, fileName,
+                                        {});
 }
 
 uint32_t GetPrivateProfileStringAhead(const char* appName, const char* keyName,
@@ -388,6 +383,7 @@ uint32_t GetPrivateProfileStringAhead(const char* appName, const char* keyName,
     try {
         return Answer(fileName, request, keysAhead.empty() ? nullptr : &keysAhead);
     } catch (const std::bad_alloc&) {
+        // Out of memory on the way is no missing file or key.
         RaiseError(kErrOutOfMemory);
     }
 }
