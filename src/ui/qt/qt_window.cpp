@@ -24,9 +24,6 @@ namespace rivo::qt {
 
 namespace {
 
-const char* const kNameProperty = "rivoName";
-const char* const kIndexProperty = "rivoIndex";
-
 QString Rgb(const QColor& c) {
     return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
@@ -148,12 +145,11 @@ QWidget* QtWindow::MakeControl(const ControlSpec& row, QWidget* container) {
     }
     controls_[id] = w;
     w->setObjectName(ObjectName(id));
-    w->setProperty(kNameProperty, ToQString(id.name));
-    w->setProperty(kIndexProperty, static_cast<int>(id.index));
     w->setGeometry(TwipsToPixels(row.left), TwipsToPixels(row.top), TwipsToPixels(row.width),
                    TwipsToPixels(row.height));
     if (row.font) w->setFont(ToQFont(*row.font));
-    if (row.foreColor) SetFore(w, ToQColor(*row.foreColor));
+    // A panel is given its whole palette by SetColors below.
+    if (row.foreColor && row.kind != ControlKind::Panel) SetFore(w, ToQColor(*row.foreColor));
     if (!row.accessibleName.empty()) w->setAccessibleName(ToQString(row.accessibleName));
     if (row.tabIndex < 0) w->setFocusPolicy(Qt::NoFocus);
     w->setEnabled(row.enabled);
