@@ -63,4 +63,8 @@ std::string ExecutePathChild() {
     return RIVO_EXECUTE_PATH_CHILD;
 }
 
+std::string CatalogReadChild() {
+    return RIVO_CATALOG_READ_CHILD;
+}
+
 }  // namespace rivo::test

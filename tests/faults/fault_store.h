@@ -38,5 +38,7 @@ class FaultStore {
 
 // The program run by the tests that drive the execute path.
 std::string ExecutePathChild();
+// The program that reads the engine's catalog tables (catalog_read_child).
+std::string CatalogReadChild();
 
 }  // namespace rivo::test

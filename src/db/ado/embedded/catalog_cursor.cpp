@@ -32,8 +32,9 @@ const Columns& ViewColumns() {
 
 class DatabaseFilesCursor final : public ProviderCursor {
   public:
-    DatabaseFilesCursor(std::shared_ptr<const CatalogRows> rows, std::string_view database)
-        : rows_(std::move(rows)),
+    DatabaseFilesCursor(std::shared_ptr<const CatalogSource> source, std::string_view database)
+        : source_(std::move(source)),
+          rows_(&source_->Rows()),
           database_(database),
           names_(ViewColumns().names),
           kinds_(ViewColumns().kinds) {}
@@ -81,7 +82,8 @@ class DatabaseFilesCursor final : public ProviderCursor {
     }
 
   private:
-    std::shared_ptr<const CatalogRows> rows_;
+    std::shared_ptr<const CatalogSource> source_;  // keeps the rows alive
+    const CatalogRows* rows_;
     std::string database_;
     const std::vector<std::u16string>& names_;
     const std::vector<ColumnKind>& kinds_;
@@ -91,9 +93,9 @@ class DatabaseFilesCursor final : public ProviderCursor {
 
 }  // namespace
 
-std::unique_ptr<ProviderCursor> ReadDatabaseFiles(std::shared_ptr<const CatalogRows> rows,
+std::unique_ptr<ProviderCursor> ReadDatabaseFiles(std::shared_ptr<const CatalogSource> source,
                                                   std::string_view database) {
-    return std::make_unique<DatabaseFilesCursor>(std::move(rows), database);
+    return std::make_unique<DatabaseFilesCursor>(std::move(source), database);
 }
 
 }  // namespace rivo::ado::embedded

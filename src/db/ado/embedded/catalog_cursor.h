@@ -16,7 +16,8 @@ namespace rivo::ado::embedded {
 
 // The rows of `database` (its name compared without regard to ASCII letter
 // case, as the table's db column compares) in the order the table gives.
-std::unique_ptr<ProviderCursor> ReadDatabaseFiles(std::shared_ptr<const CatalogRows> rows,
+// The rows are made now when they are not yet.
+std::unique_ptr<ProviderCursor> ReadDatabaseFiles(std::shared_ptr<const CatalogSource> source,
                                                   std::string_view database);
 
 }  // namespace rivo::ado::embedded

@@ -1,10 +1,11 @@
-// The catalog tables of the embedded engine: their rows, made once per
-// connection from the server folder's listing, and the read-only virtual
+// The catalog tables of the embedded engine: their rows, made at most once
+// per connection from the server folder's listing, and the read-only virtual
 // tables that serve them with SQL Server's own columns and types.
 #include "db/ado/embedded/catalog_tables.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -109,11 +110,13 @@ std::string FileGuid(int dbid, int use) {
     return text;
 }
 
-// The table a module serves, and the rows it keeps alive.
+// Which catalog table a module serves.
+enum class CatalogTableKind { Sysdatabases, DatabaseFiles };
+
+// The table a module serves, and the source of its rows it keeps alive.
 struct ModuleData {
-    std::shared_ptr<const CatalogRows> rows;
-    const std::vector<CatalogRow>* table;
-    const std::vector<std::string>* names;
+    std::shared_ptr<const CatalogSource> source;
+    CatalogTableKind kind;
     const char* declaration;
 };
 
@@ -134,10 +137,21 @@ int Connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out,
     auto* data = static_cast<ModuleData*>(aux);
     int rc = sqlite3_declare_vtab(db, data->declaration);
     if (rc != SQLITE_OK) return rc;
+    // The rows are made here, when a statement first names a catalog table.
+    const CatalogRows* rows = nullptr;
+    try {
+        rows = &data->source->Rows();
+    } catch (...) {
+        return SQLITE_NOMEM;
+    }
     auto* table = new (std::nothrow) CatalogTable{};
     if (!table) return SQLITE_NOMEM;
-    table->rows = data->table;
-    table->names = data->names;
+    if (data->kind == CatalogTableKind::Sysdatabases) {
+        table->rows = &rows->sysdatabases;
+    } else {
+        table->rows = &rows->databaseFiles;
+        table->names = &rows->databaseFileNames;
+    }
     *out = &table->base;
     return SQLITE_OK;
 }
@@ -282,10 +296,9 @@ void DeleteModuleData(void* data) {
     delete static_cast<ModuleData*>(data);
 }
 
-int RegisterTable(sqlite3* db, const char* name, const std::shared_ptr<const CatalogRows>& rows,
-                  const std::vector<CatalogRow>* table, const std::vector<std::string>* names,
-                  const char* declaration) {
-    auto* data = new (std::nothrow) ModuleData{rows, table, names, declaration};
+int RegisterTable(sqlite3* db, const char* name, const std::shared_ptr<const CatalogSource>& source,
+                  CatalogTableKind kind, const char* declaration) {
+    auto* data = new (std::nothrow) ModuleData{source, kind, declaration};
     if (!data) return SQLITE_NOMEM;
     // SQLite calls DeleteModuleData when the handle closes, and also when
     // the registration fails.
@@ -361,18 +374,23 @@ std::span<const CatalogColumn> DatabaseFilesColumns() {
     return kDatabaseFilesColumns;
 }
 
-int RegisterCatalog(sqlite3* db, std::shared_ptr<const CatalogRows> rows) {
+const CatalogRows& CatalogSource::Rows() const {
+    if (!rows_) rows_ = std::make_unique<const CatalogRows>(MakeCatalogRows(folder_));
+    return *rows_;
+}
+
+int RegisterCatalog(sqlite3* db, std::shared_ptr<const CatalogSource> source) {
     const char* databaseFiles = nullptr;
     try {
         databaseFiles = DatabaseFilesDeclaration().c_str();
     } catch (const std::bad_alloc&) {
         return SQLITE_NOMEM;
     }
-    int rc = RegisterTable(db, kCatalogSysdatabases, rows, &rows->sysdatabases, nullptr,
+    int rc = RegisterTable(db, kCatalogSysdatabases, source, CatalogTableKind::Sysdatabases,
                            kSysdatabasesColumns);
     if (rc != SQLITE_OK) return rc;
-    return RegisterTable(db, kCatalogDatabaseFiles, rows, &rows->databaseFiles,
-                         &rows->databaseFileNames, databaseFiles);
+    return RegisterTable(db, kCatalogDatabaseFiles, source, CatalogTableKind::DatabaseFiles,
+                         databaseFiles);
 }
 
 }  // namespace rivo::ado::embedded

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/ado/embedded/server_folder.h"
@@ -35,6 +36,23 @@ struct CatalogRows {
 
 CatalogRows MakeCatalogRows(const ServerFolder& folder);
 
+// The catalog rows of one connection's server folder, made when something
+// first reads them: most connections never name a catalog table, and the
+// rows are a pure function of the folder listed when the connection opened.
+// Belongs to one connection, which SQLite uses from one thread at a time.
+class CatalogSource {
+  public:
+    explicit CatalogSource(ServerFolder folder) : folder_(std::move(folder)) {}
+
+    // The rows, made on the first call; throws std::bad_alloc when memory
+    // runs out then (and makes them again on the next call).
+    const CatalogRows& Rows() const;
+
+  private:
+    ServerFolder folder_;
+    mutable std::unique_ptr<const CatalogRows> rows_;
+};
+
 // One column of a catalog table as it is declared: its name, its SQL Server
 // type as SQLite reports it (sqlite3_column_decltype), and whether its texts
 // compare without regard to letter case.
@@ -52,7 +70,8 @@ std::span<const CatalogColumn> DatabaseFilesColumns();
 // and main.<kCatalogDatabaseFiles>('<database>') (the rows of one database,
 // without the hidden db column): read-only virtual tables that need no
 // statement to create them (SQLite connects them when a statement first
-// names them) and serve `rows` from memory. Returns the SQLite result code.
-int RegisterCatalog(sqlite3* db, std::shared_ptr<const CatalogRows> rows);
+// names them) and serve the rows of `source` from memory, made when a table
+// is first connected. Returns the SQLite result code.
+int RegisterCatalog(sqlite3* db, std::shared_ptr<const CatalogSource> source);
 
 }  // namespace rivo::ado::embedded

@@ -84,8 +84,8 @@ class EmbeddedProvider final : public Provider {
         rc = Run(db, "SELECT count(*) FROM main.sqlite_schema");
         if (rc != SQLITE_OK) throw cannotOpen(db, rc);
         Run(db, "PRAGMA temp_store=MEMORY");
-        auto catalogRows = std::make_shared<const CatalogRows>(MakeCatalogRows(*folder));
-        rc = RegisterCatalog(db, catalogRows);
+        auto catalog = std::make_shared<const CatalogSource>(*folder);
+        rc = RegisterCatalog(db, catalog);
         if (rc != SQLITE_OK) throw cannotOpen(db, rc);
 
         catalog_ = TranslatorCatalog{};
@@ -124,7 +124,7 @@ class EmbeddedProvider final : public Provider {
         CheckLoginHere(db, *folder, params);
         UseRollbackJournal(db, BusyMilliseconds(params.connectionTimeout));
         sqlite3_busy_timeout(db, BusyMilliseconds(params.commandTimeout));
-        catalogRows_ = std::move(catalogRows);
+        catalogSource_ = std::move(catalog);
         database_ = std::move(database);
     }
 
@@ -132,7 +132,7 @@ class EmbeddedProvider final : public Provider {
         if (!database_) return;
         std::shared_ptr<Database> database = std::move(database_);
         database_.reset();
-        catalogRows_.reset();
+        catalogSource_.reset();
         // Record sets still open read on from memory; their statements
         // would otherwise keep the database locked.
         while (!database->cursors.empty()) {
@@ -154,7 +154,7 @@ class EmbeddedProvider final : public Provider {
         UseDatabases(db, translated.databases);
         if (translated.allDatabaseFilesOf) {
             if (affected) *affected = -1;
-            return ReadDatabaseFiles(catalogRows_, *translated.allDatabaseFilesOf);
+            return ReadDatabaseFiles(catalogSource_, *translated.allDatabaseFilesOf);
         }
         AuthorizerContext context;
         context.translation = &translation;
@@ -412,7 +412,7 @@ class EmbeddedProvider final : public Provider {
     static constexpr size_t kMostTranslations = 256;
 
     std::shared_ptr<Database> database_;
-    std::shared_ptr<const CatalogRows> catalogRows_;  // what the catalog tables serve
+    std::shared_ptr<const CatalogSource> catalogSource_;  // what the catalog tables serve
     TranslatorCatalog catalog_;
     std::vector<DeferredAttach> deferred_;
     int attachLimit_ = 0;
