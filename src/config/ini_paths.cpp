@@ -19,6 +19,8 @@ namespace rivo {
 std::u16string Get_IniDir() {
     if (platform::Environ(u"SESSIONNAME") == u"Console") return IniDrive + IniSubDir;
     std::u16string home = platform::Environ(u"HOMEPATH");
+    // Without a home path both places are the same directory: nothing to test.
+    if (home.empty()) return IniDrive + IniSubDir;
     if (platform::FileExists(IniDrive + home + IniSubDir + IniName)) {
         return IniDrive + home + IniSubDir;
     }

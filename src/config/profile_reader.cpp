@@ -36,30 +36,39 @@ std::u16string ProfileDirectory() {
 struct SectionKeys {
     const char16_t* section;
     std::vector<const char16_t*> keys;
+    std::vector<std::string> keysCp932;  // the same keys in code page 932
 };
 
 const std::vector<SectionKeys>& KeysReadAhead() {
-    static const std::vector<SectionKeys> table = {
-        {u"CORVEL",
-         {u"MsTori", u"MSJsho", u"MsKyak", u"MsUria", u"MsLocl", u"MsHonb", u"MiseID", u"VDATE"}},
-        {u"バージョン", {u"VERSION", u"APLI"}},
-    };
+    static const std::vector<SectionKeys> table = [] {
+        std::vector<SectionKeys> made = {
+            {u"CORVEL",
+             {u"MsTori", u"MSJsho", u"MsKyak", u"MsUria", u"MsLocl", u"MsHonb", u"MiseID",
+              u"VDATE"},
+             {}},
+            {u"バージョン", {u"VERSION", u"APLI"}, {}},
+        };
+        for (SectionKeys& entry : made) {
+            for (const char16_t* k : entry.keys) entry.keysCp932.push_back(ToCp932(k));
+        }
+        return made;
+    }();
     return table;
 }
 
 // The keys to read ahead with a read of `key` of `section` (in code page
 // 932): those of its section when the key is one of them, else none.
-std::vector<std::string> KeysAhead(const std::u16string& section, const std::u16string& key) {
-    std::vector<std::string> keys;
+const std::vector<std::string>& KeysAhead(const std::u16string& section,
+                                          const std::u16string& key) {
+    static const std::vector<std::string> none;
     for (const SectionKeys& entry : KeysReadAhead()) {
         if (!EqualsIgnoreAsciiCase(entry.section, section)) continue;
-        bool listed = false;
-        for (const char16_t* k : entry.keys) listed = listed || EqualsIgnoreAsciiCase(k, key);
-        if (!listed) break;
-        for (const char16_t* k : entry.keys) keys.push_back(ToCp932(k));
+        for (const char16_t* k : entry.keys) {
+            if (EqualsIgnoreAsciiCase(k, key)) return entry.keysCp932;
+        }
         break;
     }
-    return keys;
+    return none;
 }
 
 // One call of the profile function with a value buffer of `size` blanks
