@@ -95,6 +95,11 @@ void EmitProcessRows(const std::string& timeName, double timeGoal, const std::st
     time.rivoWall = Median(rivo.wall);
     time.floorWall = Median(floor.wall);
     time.goal = timeGoal;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < rivo.cpu.size() && i < floor.cpu.size(); ++i) {
+        if (floor.cpu[i] > 0) ratios.push_back(rivo.cpu[i] / floor.cpu[i]);
+    }
+    time.ratio = Median(ratios);
     time.spread = RelativeSpread(rivo.cpu) + " / " + RelativeSpread(floor.cpu);
     time.samples = rivo.cpu.size();
 

@@ -26,11 +26,15 @@ void RunAlternately(const std::vector<std::string>& rivo, const std::vector<std:
 // One line of means and medians for the log.
 void PrintProcessSamples(const char* name, const ProcessSamples& samples);
 
-// The ratio rows of a pair: median CPU time (wall clock beside it) against
-// `timeGoal`, median peak memory against `memoryGoal`. Medians, because on a
-// machine shared with other work a few runs preempted or slowed by another
-// process's page-cache use would move a mean by more than the difference
-// being measured; the log prints the means beside them.
+// The ratio rows of a pair: CPU time (wall clock beside it) against
+// `timeGoal`, peak memory against `memoryGoal`. The rows show medians,
+// because on a machine shared with other work a few runs preempted or slowed
+// by another process's page-cache use would move a mean by more than the
+// difference being measured; the log prints the means beside them. The CPU
+// ratio judged is the median of the ratios of the runs made one after the
+// other (the i-th sample of each side): a virtual machine's host slows every
+// program of a few seconds alike, and that slowing cancels within a pair of
+// runs, not between two medians taken over the whole run.
 void EmitProcessRows(const std::string& timeName, double timeGoal, const std::string& memoryName,
                      double memoryGoal, const ProcessSamples& rivo, const ProcessSamples& floor);
 

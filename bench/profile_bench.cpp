@@ -236,8 +236,10 @@ int main(int argc, char** argv) {
 
     // Reading 100 MB once is the least a start-up can do with such a
     // profile; the goal allows that and little else.
-    EmitProcessRows("Start-up with a " + std::to_string(megabytes) +
-                        " MB profile, keys at its end, against the demo profile (median)",
-                    40, "Start-up peak memory with that profile, RSS (median)", 1.1, big, demo);
+    EmitProcessRows(
+        "Start-up with a " + std::to_string(megabytes) +
+            " MB profile, keys at its end, against the demo profile (median of the runs'"
+            " ratios)",
+        40, "Start-up peak memory with that profile, RSS (median)", 1.1, big, demo);
     return 0;
 }

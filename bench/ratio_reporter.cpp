@@ -67,7 +67,7 @@ std::string RatioTableHeader() {
 }
 
 std::string FormatRow(const RatioRow& row) {
-    const double ratio = row.floor > 0 ? row.rivo / row.floor : 0;
+    const double ratio = row.ratio >= 0 ? row.ratio : row.floor > 0 ? row.rivo / row.floor : 0;
     std::string wall = "— | — | —";
     if (row.rivoWall >= 0 && row.floorWall > 0) {
         wall = FormatAmount(row.rivoWall, "s") + " | " + FormatAmount(row.floorWall, "s") + " | " +

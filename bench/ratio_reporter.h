@@ -26,6 +26,7 @@ struct RatioRow {
     double rivoWall = -1;   // wall-clock seconds; negative when not measured
     double floorWall = -1;  // same
     double goal = 0;        // largest acceptable ratio of rivo to floor
+    double ratio = -1;      // the ratio judged when not negative, else rivo / floor
     std::string spread;     // of the rivo and the floor samples
     size_t samples = 0;     // per side
     std::string unit = "s";

@@ -4,9 +4,10 @@
 // the same window written out by hand in plain Qt (startup_same_window), the
 // goal's measure, and a bare Qt window of the same size with one Japanese
 // label (startup_bare_window), kept for information. The three run in turn,
-// each run in a different order, after a few runs of each that warm the
-// file caches. Each run gives its wall-clock time, its CPU time (user and
-// system, from wait4) and its peak resident memory (ru_maxrss).
+// one round after another, each round in a different order, after a few
+// runs of each that warm the file caches. Each run gives its wall-clock
+// time, its CPU time (user and system, from wait4) and its peak resident
+// memory (ru_maxrss); the CPU time is compared round by round.
 #include <unistd.h>
 
 #include <cstdio>
@@ -55,7 +56,9 @@ int main() {
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
-    const int runs = CountFromEnvironment("RIVO_BENCH_STARTUP_RUNS", 30);
+    // On a shared virtual machine single runs spread by a quarter and more;
+    // a hundred rounds judge a goal of 10 % to about 2 %.
+    const int runs = CountFromEnvironment("RIVO_BENCH_STARTUP_RUNS", 100);
     const int warmups = 3;
     std::vector<ProcessSamples> samples;
     RunInTurn({{RIVO_RIVO_WINDOW}, {RIVO_SAME_WINDOW}, {RIVO_BARE_WINDOW}}, warmups, runs, samples);
@@ -67,10 +70,13 @@ int main() {
     PrintProcessSamples("rivo", rivo);
     PrintProcessSamples("same", same);
     PrintProcessSamples("bare", bare);
-    EmitProcessRows("Start-up to first paint, against the same window by hand (median)", 1.10,
-                    "Start-up peak memory against the same window, RSS (median)", 1.10, rivo, same);
-    EmitProcessRows("Start-up to first paint, against a bare window (median)", 1.15,
-                    "Start-up peak memory against a bare window, RSS (median)", 1.2, rivo, bare);
+    EmitProcessRows(
+        "Start-up to first paint, against the same window by hand (median of the"
+        " rounds' ratios)",
+        1.10, "Start-up peak memory against the same window, RSS (median)", 1.10, rivo, same);
+    EmitProcessRows("Start-up to first paint, against a bare window (median of the rounds' ratios)",
+                    1.15, "Start-up peak memory against a bare window, RSS (median)", 1.2, rivo,
+                    bare);
     std::filesystem::remove_all(runtime);
     return 0;
 }

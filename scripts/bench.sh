@@ -9,7 +9,7 @@
 # Counts can be changed through the environment: RIVO_BENCH_REPS
 # (repetitions of the short benchmarks, 10; of the execution, 15),
 # RIVO_BENCH_JOB_REPS (of the 1,000,000-row ones, 5), RIVO_BENCH_STARTUP_RUNS
-# (process starts of each window, 30), RIVO_BENCH_ROWS (rows of each large
+# (process starts of each window, 100), RIVO_BENCH_ROWS (rows of each large
 # master, 1000000), RIVO_BENCH_PROFILE_MB (size of the big profile, 100) and
 # RIVO_BENCH_PROFILE_RUNS (start-ups with each profile, 10).
 set -euo pipefail
