@@ -32,9 +32,8 @@ const Columns& ViewColumns() {
 
 class DatabaseFilesCursor final : public ProviderCursor {
   public:
-    DatabaseFilesCursor(std::shared_ptr<const CatalogSource> source, std::string_view database)
-        : source_(std::move(source)),
-          rows_(&source_->Rows()),
+    DatabaseFilesCursor(CatalogRows rows, std::string_view database)
+        : rows_(std::move(rows)),
           database_(database),
           names_(ViewColumns().names),
           kinds_(ViewColumns().kinds) {}
@@ -59,7 +58,7 @@ class DatabaseFilesCursor final : public ProviderCursor {
     }
 
     bool Advance() override {
-        const std::vector<std::string>& names = rows_->databaseFileNames;
+        const std::vector<std::string>& names = rows_.databaseFileNames;
         size_t row = started_ ? current_ + 1 : 0;
         started_ = true;
         while (row < names.size() && !EqualsIgnoreAsciiCase(names[row], database_)) ++row;
@@ -69,7 +68,7 @@ class DatabaseFilesCursor final : public ProviderCursor {
 
     // A row holds the database's name first, then the view's columns.
     Value Column(size_t index) const override {
-        const CatalogCell& cell = rows_->databaseFiles[current_][index + 1];
+        const CatalogCell& cell = rows_.databaseFiles[current_][index + 1];
         switch (cell.type) {
             case SQLITE_INTEGER:
                 return IntegerValue(cell.integer, kinds_[index]);
@@ -82,8 +81,7 @@ class DatabaseFilesCursor final : public ProviderCursor {
     }
 
   private:
-    std::shared_ptr<const CatalogSource> source_;  // keeps the rows alive
-    const CatalogRows* rows_;
+    CatalogRows rows_;  // the database's own
     std::string database_;
     const std::vector<std::u16string>& names_;
     const std::vector<ColumnKind>& kinds_;
@@ -95,7 +93,10 @@ class DatabaseFilesCursor final : public ProviderCursor {
 
 std::unique_ptr<ProviderCursor> ReadDatabaseFiles(std::shared_ptr<const CatalogSource> source,
                                                   std::string_view database) {
-    return std::make_unique<DatabaseFilesCursor>(std::move(source), database);
+    // Only the database asked for has its row made, not the rows of both
+    // tables for every database of the server.
+    return std::make_unique<DatabaseFilesCursor>(MakeCatalogRows(source->Folder(), database),
+                                                 database);
 }
 
 }  // namespace rivo::ado::embedded

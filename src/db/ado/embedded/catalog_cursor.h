@@ -1,9 +1,9 @@
 // The engine's own answer to a read of every column of one database's
 // sys.database_files ("SELECT * FROM MSKYAK.sys.database_files", the query a
 // client asks a server of this version for the path of a database's data
-// file). The rows come straight from the connection's catalog rows, with the
-// columns, types and values the catalog table gives through SQLite, so that
-// no thirty-column statement is compiled for each read.
+// file). The database's row is made as the catalog table makes it, with the
+// columns, types and values the table gives through SQLite, so that no
+// thirty-column statement is compiled for each read.
 #pragma once
 
 #include <memory>
@@ -16,7 +16,7 @@ namespace rivo::ado::embedded {
 
 // The rows of `database` (its name compared without regard to ASCII letter
 // case, as the table's db column compares) in the order the table gives.
-// The rows are made now when they are not yet.
+// The rows are those of the folder `source` was made from.
 std::unique_ptr<ProviderCursor> ReadDatabaseFiles(std::shared_ptr<const CatalogSource> source,
                                                   std::string_view database);
 

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -307,19 +309,21 @@ int RegisterTable(sqlite3* db, const char* name, const std::shared_ptr<const Cat
 
 }  // namespace
 
-CatalogRows MakeCatalogRows(const ServerFolder& folder) {
+CatalogRows MakeCatalogRows(const ServerFolder& folder, std::optional<std::string_view> database) {
     std::vector<const DatabaseFile*> files;
     for (const DatabaseFile& file : folder.databases) files.push_back(&file);
     // master first, as dbid 1; user databases from 5, as SQL Server numbers them.
     std::stable_partition(files.begin(), files.end(), [](const DatabaseFile* f) {
         return EqualsIgnoreAsciiCase(f->name, u"master");
     });
+    const std::u16string wanted = database ? FromUtf8(*database) : std::u16string();
     CatalogRows rows;
     int dbid = 5;
     for (const DatabaseFile* file : files) {
+        const int id = EqualsIgnoreAsciiCase(file->name, u"master") ? 1 : dbid++;
+        if (database && !EqualsIgnoreAsciiCase(file->name, wanted)) continue;
         const std::string name = ToUtf8(file->name);
         const std::string path = ToUtf8(file->windowsPath);
-        const int id = EqualsIgnoreAsciiCase(file->name, u"master") ? 1 : dbid++;
         rows.sysdatabases.push_back({Name(name),
                                      Integer(id),
                                      {SQLITE_BLOB, 0, "\x01"},

@@ -5,8 +5,10 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,7 +36,10 @@ struct CatalogRows {
     std::vector<std::string> databaseFileNames;  // each row's db as the folder spells it
 };
 
-CatalogRows MakeCatalogRows(const ServerFolder& folder);
+// With `database`, only the rows of that database (its name compared without
+// regard to ASCII letter case), numbered as among all of the folder's.
+CatalogRows MakeCatalogRows(const ServerFolder& folder,
+                            std::optional<std::string_view> database = std::nullopt);
 
 // The catalog rows of one connection's server folder, made when something
 // first reads them: most connections never name a catalog table, and the
@@ -47,6 +52,7 @@ class CatalogSource {
     // The rows, made on the first call; throws std::bad_alloc when memory
     // runs out then (and makes them again on the next call).
     const CatalogRows& Rows() const;
+    const ServerFolder& Folder() const { return folder_; }
 
   private:
     ServerFolder folder_;

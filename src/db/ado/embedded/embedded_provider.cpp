@@ -10,7 +10,7 @@
 // is under way, and a file that is no database is told apart then, as
 // before. SQLite attaches inside a transaction too, and a database attached
 // there joins it. A read of every column of one database's
-// sys.database_files is answered from the catalog rows themselves.
+// sys.database_files is answered from that database's catalog row itself.
 #include <sqlite3.h>
 
 #include <cstddef>
