@@ -104,18 +104,12 @@ bool AnswerPreloaded(const ProfileRequest& request, const PreloadedValue& value,
 // (blanks around them dropped, ASCII letter case ignored).
 bool SameProfileName(std::string_view a, std::string_view b);
 
-// Reads the values of `keys` of section `appName` of a profile in one pass
-// and keeps them with the file's identity, so that the profile function
-// answers those keys without reading the file again while it is unchanged,
-// whatever the profile's shape or size. Off Windows; Windows' own function
-// keeps its profiles itself, and there it does nothing.
-void PreloadProfileKeys(const char* fileName, const char* appName,
-                        const std::vector<std::string>& keys);
-
-// GetPrivateProfileStringA, reading the keys `keysAhead` of section
-// `appName` ahead (as PreloadProfileKeys does) through the same open of
-// the file when they are not kept yet: a read of one of them then costs one
-// open of the profile, not two. On Windows, kernel32's function alone.
+// GetPrivateProfileStringA that first reads the values of the keys
+// `keysAhead` of section `appName` in one pass, through the same open of the
+// file, when they are not kept yet, and keeps them with the file's identity:
+// the profile function then answers those keys without reading the file
+// again while it is unchanged, whatever the profile's shape or size. On
+// Windows, kernel32's function alone: it keeps its profiles itself.
 uint32_t GetPrivateProfileStringAhead(const char* appName, const char* keyName,
                                       const char* defaultValue, char* returned, uint32_t size,
                                       const char* fileName,

@@ -22,10 +22,10 @@
 // - Identity, Kept, Cache: the files kept and how a change is seen.
 // - OpenProfile, StatusOf, OpenNamed: opening (a failure of the system is
 //   error 57 or 7, never a missing file) and the names resolved.
-// - ReadInPieces, ReadAndAnswer, Answer, PreloadOpened, Preload: reading in
-//   pieces, the answers.
-// - GetPrivateProfileStringA, PreloadProfileKeys,
-//   GetPrivateProfileStringAhead: the public entry points.
+// - ReadInPieces, ReadAndAnswer, Answer, PreloadOpened: reading in pieces,
+//   the answers.
+// - GetPrivateProfileStringA, GetPrivateProfileStringAhead: the public entry
+//   points.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -350,23 +350,7 @@ void PreloadOpened(const OpenedProfile& opened, const char* appName,
     kept.preloaded = std::move(values);
 }
 
-void Preload(const char* fileName, const char* appName, const std::vector<std::string>& keys) {
-    if (appName == nullptr || keys.empty()) return;
-    OpenedProfile opened;
-    OpenNamed(fileName, opened);
-    if (opened.file.fd >= 0) PreloadOpened(opened, appName, keys);
-}
-
 }  // namespace
-
-void PreloadProfileKeys(const char* fileName, const char* appName,
-                        const std::vector<std::string>& keys) {
-    try {
-        Preload(fileName, appName, keys);
-    } catch (const std::bad_alloc&) {
-        RaiseError(kErrOutOfMemory);
-    }
-}
 
 uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
                                   const char* defaultValue, char* returned, uint32_t size,

@@ -12,9 +12,6 @@ uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
     return ::GetPrivateProfileStringA(appName, keyName, defaultValue, returned, size, fileName);
 }
 
-void PreloadProfileKeys(const char* /*fileName*/, const char* /*appName*/,
-                        const std::vector<std::string>& /*keys*/) {}
-
 uint32_t GetPrivateProfileStringAhead(const char* appName, const char* keyName,
                                       const char* defaultValue, char* returned, uint32_t size,
                                       const char* fileName,

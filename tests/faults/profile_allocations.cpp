@@ -185,7 +185,9 @@ TEST(ProfileAllocations, KeysReadAheadAndKeptFilesAnswerOrRaise7) {
     };
     const std::vector<std::string> keys = {"MsTori", "MiseID", "VDATE"};
     EachAllocationFails(copy, [&] {
-        platform::PreloadProfileKeys(file.c_str(), "CORVEL", keys);
+        char ahead[64];
+        platform::GetPrivateProfileStringAhead("CORVEL", "VDATE", "dflt", ahead, sizeof ahead,
+                                               file.c_str(), keys);
         return Read(file.c_str(), "CORVEL", "MiseID") + "|" +
                Read(file.c_str(), "CORVEL", "MsTori");
     });

@@ -29,9 +29,8 @@ namespace {
 
 // Calls the profile function with a buffer of `size` bytes filled with '#'
 // (plus a guard area) and returns what it wrote up to its NUL; checks that
-// nothing beyond the NUL was touched.
-// One call of the profile function; with `ahead`, of the one that reads
-// those keys of the section ahead through the same open.
+// nothing beyond the NUL was touched. With `ahead`, the function called is
+// the one that reads those keys of the section ahead through the same open.
 std::string Read(const std::string& file, const char* section, const char* key,
                  const char* def = "dflt  ", uint32_t size = 64,
                  const std::vector<std::string>* ahead = nullptr) {
@@ -50,6 +49,13 @@ std::string Read(const std::string& file, const char* section, const char* key,
     EXPECT_LT(nul, size);
     EXPECT_EQ(buffer.substr(nul + 1), std::string(buffer.size() - nul - 1, '#'));
     return buffer.substr(0, nul);
+}
+
+// Reads the keys `ahead` of section CORVEL of C:\TAWIN\TRVA.ini ahead, as
+// the tool does: through a read of the first of them, whose answer is not
+// looked at here.
+void ReadAhead(const std::vector<std::string>& ahead) {
+    Read("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead.front().c_str(), "dflt  ", 64, &ahead);
 }
 
 TEST(ProfileFunction, AnswersLikeTheWindowsFunction) {
@@ -528,14 +534,14 @@ TEST(ProfileFunction, KeysReadAheadAreAnsweredWithoutReadingAgain) {
         SCOPED_TRACE(shape.what);
         write(shape.content);
         uint64_t before = BytesRead();
-        PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead);
+        ReadAhead(ahead);
         EXPECT_GE(BytesRead() - before, 4 * kMegabyte);
         before = BytesRead();
         EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", " corvel ", "MSTORI"), "POS01");
         EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MiseID"), "12");
         EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "Missing"), "dflt");
         EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "VDATE", "", 251), std::string(250, 'x'));
-        PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead);  // already read ahead
+        ReadAhead(ahead);  // already read ahead
         EXPECT_LT(BytesRead() - before, kMegabyte);
         // A value longer than what was kept, with a buffer that takes more.
         EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "VDATE", "", 6000), std::string(5000, 'x'));
@@ -543,7 +549,7 @@ TEST(ProfileFunction, KeysReadAheadAreAnsweredWithoutReadingAgain) {
     // Another key, and a changed file, are read from the file.
     write("[CORVEL]\r\n" + keys + "MsTori=POS02\r\nOther=1\r\n");
     EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS02");
-    PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", ahead);
+    ReadAhead(ahead);
     EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "Other"), "1");
     EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS02");
 }
@@ -612,7 +618,7 @@ TEST(ProfileFunction, KeysReadAheadStopAtTheEndOfTheirSection) {
         const timespec past[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        PreloadProfileKeys("C:\\TAWIN\\TRVA.ini", "CORVEL", {"MsTori", "MiseID", "VDATE"});
+        ReadAhead({"MsTori", "MiseID", "VDATE"});
         EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MsTori"), "POS01");
         EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "MiseID"), "dflt");
         EXPECT_EQ(Read("C:\\TAWIN\\TRVA.ini", "CORVEL", "VDATE"), "dflt");

@@ -91,12 +91,11 @@ class DatabaseFilesCursor final : public ProviderCursor {
 
 }  // namespace
 
-std::unique_ptr<ProviderCursor> ReadDatabaseFiles(std::shared_ptr<const CatalogSource> source,
+std::unique_ptr<ProviderCursor> ReadDatabaseFiles(const ServerFolder& folder,
                                                   std::string_view database) {
     // Only the database asked for has its row made, not the rows of both
     // tables for every database of the server.
-    return std::make_unique<DatabaseFilesCursor>(MakeCatalogRows(source->Folder(), database),
-                                                 database);
+    return std::make_unique<DatabaseFilesCursor>(MakeCatalogRows(folder, database), database);
 }
 
 }  // namespace rivo::ado::embedded

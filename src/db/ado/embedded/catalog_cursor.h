@@ -16,8 +16,8 @@ namespace rivo::ado::embedded {
 
 // The rows of `database` (its name compared without regard to ASCII letter
 // case, as the table's db column compares) in the order the table gives.
-// The rows are those of the folder `source` was made from.
-std::unique_ptr<ProviderCursor> ReadDatabaseFiles(std::shared_ptr<const CatalogSource> source,
+// The row is made from `folder`, the connection's server folder.
+std::unique_ptr<ProviderCursor> ReadDatabaseFiles(const ServerFolder& folder,
                                                   std::string_view database);
 
 }  // namespace rivo::ado::embedded

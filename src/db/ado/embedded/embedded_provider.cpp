@@ -154,7 +154,7 @@ class EmbeddedProvider final : public Provider {
         UseDatabases(db, translated.databases);
         if (translated.allDatabaseFilesOf) {
             if (affected) *affected = -1;
-            return ReadDatabaseFiles(catalogSource_, *translated.allDatabaseFilesOf);
+            return ReadDatabaseFiles(catalogSource_->Folder(), *translated.allDatabaseFilesOf);
         }
         AuthorizerContext context;
         context.translation = &translation;
