@@ -670,6 +670,9 @@ TEST_F(EmbeddedEngine, OpenFailuresGiveProviderErrors) {
     e = ErrorOf([&] { unreadable.Open(CnStr(u"POS03", u"MSKYAK")); });
     EXPECT_EQ(e.Number(), kErrProviderConnection);
     EXPECT_EQ(e.Description().rfind(noServer, 0), 0u) << ToUtf8(e.Description());
+    // The reason is SQLite's own, about the login table.
+    EXPECT_NE(e.Description().find(u"dropped_logins"), std::u16string::npos)
+        << ToUtf8(e.Description());
 
     // Without a login table every login is accepted; a server name's odd
     // characters map to "_" in its folder name.

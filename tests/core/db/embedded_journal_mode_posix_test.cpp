@@ -74,6 +74,68 @@ TEST(EmbeddedJournalMode, FilesLeftInWalModeAreSwitchedToTheRollbackJournal) {
         "10");
 }
 
+// A server whose databases keep a rollback journal, but for the one named,
+// left in WAL mode.
+void MakeServerWithOneWalFile(test::TempDriveC& drive, const std::string& wal) {
+    drive.MakeDir("MSSQL/POS01");
+    const std::map<std::string, std::string> tables = {
+        {"master",
+         "CREATE TABLE syslogins(name VARCHAR(128), password VARCHAR(128));"
+         "INSERT INTO syslogins VALUES('sa','x');"},
+        {"MSKYAK", "CREATE TABLE MKKYAK(KyakID INT NOT NULL, KyakName NVARCHAR(40));"},
+        {"MSTORI",
+         "CREATE TABLE MTMISE(MiseID SMALLINT NOT NULL, TaxRitu SMALLINT);"
+         "INSERT INTO MTMISE VALUES(12, 8);"}};
+    for (const auto& [name, sql] : tables) {
+        const std::string path = drive.Path("MSSQL/POS01/" + name + ".db");
+        test::ExecSqliteFile(path, (name == wal ? "PRAGMA journal_mode=WAL;" : "") + sql);
+        ASSERT_EQ(ReadVersion(path), name == wal ? 2 : 1) << name;
+    }
+}
+
+// Whichever database a connection reaches while it opens is the one left
+// in WAL mode (its own, master, one attached because of its header), it is
+// switched; the others are left as they are.
+TEST(EmbeddedJournalMode, EachDatabaseReachedAtTheOpenIsSwitched) {
+    test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
+    test::SetEnv("RIVO_SQL_TRACE", nullptr);
+    for (const char* wal : {"MSKYAK", "master", "MSTORI"}) {
+        SCOPED_TRACE(wal);
+        test::TempDriveC drive;
+        MakeServerWithOneWalFile(drive, wal);
+        auto cn = OpenMskyak();
+        for (const char* name : {"MSKYAK", "master", "MSTORI"}) {
+            EXPECT_EQ(ReadVersion(drive.Path(std::string("MSSQL/POS01/") + name + ".db")), 1)
+                << name;
+        }
+        cn->Close();
+    }
+}
+
+// A database that kept a rollback journal when the connection opened, and
+// was switched to WAL mode by another program before a statement first
+// named it, is switched back when that statement attaches it, and its
+// transactions are kept in a journal again.
+TEST(EmbeddedJournalMode, AFileSwitchedToWalAfterTheOpenIsSwitchedWhenFirstNamed) {
+    test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
+    test::SetEnv("RIVO_SQL_TRACE", nullptr);
+    test::TempDriveC drive;
+    MakeServerWithOneWalFile(drive, "");
+    const std::string mstori = drive.Path("MSSQL/POS01/MSTORI.db");
+
+    auto cn = OpenMskyak();
+    test::ExecSqliteFile(mstori, "PRAGMA journal_mode=WAL;");
+    ASSERT_EQ(ReadVersion(mstori), 2);
+    cn->Execute(u"select TaxRitu from MSTORI.dbo.MTMISE where MiseID = 12");
+    EXPECT_EQ(ReadVersion(mstori), 1);
+    cn->BeginTrans();
+    cn->Execute(u"update MSTORI.dbo.MTMISE set TaxRitu = 10 where MiseID = 12");
+    EXPECT_TRUE(std::filesystem::exists(drive.Path("MSSQL/POS01/MSTORI.db-journal")));
+    cn->CommitTrans();
+    cn->Close();
+    EXPECT_EQ(test::QuerySqliteFile(mstori, "SELECT TaxRitu FROM MTMISE"), "10");
+}
+
 TEST(EmbeddedJournalMode, AFileHeldInWalModeByAnotherProcessStopsNoOther) {
     test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
     test::SetEnv("RIVO_SQL_TRACE", nullptr);

@@ -122,7 +122,9 @@ class EmbeddedProvider final : public Provider {
             catalog_.databases.push_back(std::move(entry));
         }
         CheckLoginHere(db, *folder, params);
-        UseRollbackJournal(db, BusyMilliseconds(params.connectionTimeout));
+        if (!AllKeepRollbackJournal(db)) {
+            UseRollbackJournal(db, BusyMilliseconds(params.connectionTimeout));
+        }
         sqlite3_busy_timeout(db, BusyMilliseconds(params.commandTimeout));
         catalogSource_ = std::move(catalog);
         database_ = std::move(database);
@@ -318,6 +320,22 @@ class EmbeddedProvider final : public Provider {
         CheckLogin(folder, params);
     }
 
+    // Whether the connection's own database and every one attached while it
+    // opened keep a rollback journal already, as their headers say now: then
+    // there is nothing to switch, and no pragma is prepared for it. A file
+    // switched to WAL mode by another program after this test is one
+    // switched after the pragma would have run: the same as before.
+    bool AllKeepRollbackJournal(sqlite3* db) const {
+        if (!KeepsRollbackJournal(db, "main")) return false;
+        for (const CatalogDatabase& entry : catalog_.databases) {
+            if (entry.schema != "main" && entry.broken.empty() && !IsDeferred(entry) &&
+                !KeepsRollbackJournal(db, entry.schema)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Transactions use the rollback journal, whatever mode a file was left
     // in: one pragma switches every database of the connection, without
     // waiting. When it fails part way (a file in WAL mode that another
@@ -389,7 +407,11 @@ class EmbeddedProvider final : public Provider {
             if (entry.broken.empty()) {
                 ++attached_;
                 deferred_.erase(at);
-                Run(db, "PRAGMA " + SqlQuoteIdentifier(entry.schema) + ".journal_mode=DELETE");
+                // Its header was a rollback journal's when the connection
+                // opened; another program may have switched it since.
+                if (!KeepsRollbackJournal(db, entry.schema)) {
+                    Run(db, "PRAGMA " + SqlQuoteIdentifier(entry.schema) + ".journal_mode=DELETE");
+                }
                 continue;
             }
             RuntimeError error(entry.brokenNumber, entry.broken);

@@ -1,8 +1,11 @@
-// What a database file's header tells before the engine attaches it: a
-// connection attaches a database of its server when a statement first
-// names it, unless the file might need more than that (see
-// embedded_provider.cpp).
+// What a database file's header tells of its journal: before the engine
+// attaches a file (a connection attaches a database of its server when a
+// statement first names it, unless the file might need more than that; see
+// embedded_provider.cpp), and, once a file is open on a connection, whether
+// it still has to be switched to the rollback journal.
 #pragma once
+
+#include <sqlite3.h>
 
 #include <string>
 
@@ -15,5 +18,10 @@ namespace rivo::ado::embedded {
 // another kind of file, a file too short, one that cannot be opened)
 // answers false.
 bool KeepsRollbackJournal(const std::string& path);
+
+// The same judgement of the database open on `db` as `schema` ("main" or an
+// attached name, unquoted), its first bytes read through the connection's
+// own open file: no new open. A read that fails answers false.
+bool KeepsRollbackJournal(sqlite3* db, const std::string& schema);
 
 }  // namespace rivo::ado::embedded

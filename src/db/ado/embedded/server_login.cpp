@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 
 #include "db/ado/embedded/database_file_names.h"
@@ -21,34 +22,53 @@ namespace {
 
 enum class Verdict { Admitted, Refused, Unread };
 
+// Whether the master database reached as `schema` (quoted) on `db` has a
+// login table (or view); Unread, with SQLite's code in `rc`, when that
+// cannot be read.
+std::optional<bool> HasLoginTable(sqlite3* db, const std::string& schema, int& rc) {
+    sqlite3_stmt* raw = nullptr;
+    const std::string sql = "SELECT count(*) FROM " + schema +
+                            ".sqlite_schema WHERE type IN ('table','view') AND name = "
+                            "'syslogins' COLLATE NOCASE";
+    rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr);
+    Statement hasTable(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_step(hasTable.get());
+    if (rc != SQLITE_ROW) return std::nullopt;
+    return sqlite3_column_int(hasTable.get(), 0) != 0;
+}
+
 // What the login table of the master database reached as `schema` (quoted)
 // on `db` says of the login; Unread, with SQLite's code in `rc`, when it
 // cannot be read. A master database without the table admits everyone.
+// The login is looked up first: a statement that prepares names a table or
+// view that is there, so the catalog is asked only when it does not.
 Verdict ReadLogins(sqlite3* db, const std::string& schema, const ConnectionParams& params,
                    int& rc) {
     sqlite3_stmt* raw = nullptr;
-    const std::string hasTableSql = "SELECT count(*) FROM " + schema +
-                                    ".sqlite_schema WHERE type IN ('table','view') AND name = "
-                                    "'syslogins' COLLATE NOCASE";
-    rc = sqlite3_prepare_v2(db, hasTableSql.c_str(), -1, &raw, nullptr);
-    Statement hasTable(raw);
-    if (rc == SQLITE_OK) rc = sqlite3_step(hasTable.get());
-    if (rc != SQLITE_ROW) return Verdict::Unread;
-    if (sqlite3_column_int(hasTable.get(), 0) == 0) return Verdict::Admitted;
-    raw = nullptr;
     const std::string loginSql = "SELECT count(*) FROM " + schema +
                                  ".syslogins WHERE name = ?1 COLLATE NOCASE AND password = ?2";
     rc = sqlite3_prepare_v2(db, loginSql.c_str(), -1, &raw, nullptr);
     Statement login(raw);
-    if (rc == SQLITE_OK) {
-        const std::string uid = ToUtf8(params.uid);
-        const std::string pwd = ToUtf8(params.pwd);
-        sqlite3_bind_text(login.get(), 1, uid.data(), static_cast<int>(uid.size()),
-                          SQLITE_TRANSIENT);
-        sqlite3_bind_text(login.get(), 2, pwd.data(), static_cast<int>(pwd.size()),
-                          SQLITE_TRANSIENT);
-        rc = sqlite3_step(login.get());
+    if (rc != SQLITE_OK) {
+        if (rc == SQLITE_NOMEM) return Verdict::Unread;
+        const int prepared = rc;
+        const std::optional<bool> hasTable = HasLoginTable(db, schema, rc);
+        if (!hasTable) return Verdict::Unread;
+        if (!*hasTable) return Verdict::Admitted;
+        // The table is there and the lookup does not prepare (a column is
+        // missing): prepared once more, so that SQLite's message on `db`
+        // says why, not what the catalog query left there.
+        sqlite3_stmt* again = nullptr;
+        rc = sqlite3_prepare_v2(db, loginSql.c_str(), -1, &again, nullptr);
+        sqlite3_finalize(again);
+        if (rc == SQLITE_OK) rc = prepared;
+        return Verdict::Unread;
     }
+    const std::string uid = ToUtf8(params.uid);
+    const std::string pwd = ToUtf8(params.pwd);
+    sqlite3_bind_text(login.get(), 1, uid.data(), static_cast<int>(uid.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(login.get(), 2, pwd.data(), static_cast<int>(pwd.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(login.get());
     if (rc != SQLITE_ROW) return Verdict::Unread;
     return sqlite3_column_int(login.get(), 0) > 0 ? Verdict::Admitted : Verdict::Refused;
 }
