@@ -40,9 +40,8 @@ TEST(Cp932, InvalidBytesBecomeReplacementCharacters) {
     for (const auto& c : cases) EXPECT_EQ(FromCp932(c.bytes), c.text);
 }
 
-// ASCII is copied without iconv up to the first other character; what
-// follows must still be read as code page 932, where a trail byte may look
-// like ASCII (0x5C in 表, 0x7B in 本).
+// Bytes below 0x80 are ASCII on their own, but a trail byte may look like
+// ASCII (0x5C in 表, 0x7B in 本): it is read as part of its character.
 TEST(Cp932, AsciiBeforeAndAfterDoubleByteCharacters) {
     struct Case {
         std::u16string text;
