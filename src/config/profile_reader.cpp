@@ -84,6 +84,12 @@ std::u16string ReadProfile(const std::u16string& section, const std::u16string& 
     platform::GetPrivateProfileStringAhead(
         sectionBytes.c_str(), keyBytes.c_str(), defaultBytes.c_str(), buffer.data(),
         static_cast<uint32_t>(buffer.size()), fileBytes.c_str(), KeysAhead(section, key));
+    // Past the answer the buffer holds its blanks and NULs, which the
+    // trimming turns into blanks and drops: they are cut off before the
+    // conversion (neither byte is ever the second byte of a character).
+    size_t end = buffer.size();
+    while (end > 0 && (buffer[end - 1] == ' ' || buffer[end - 1] == '\0')) --end;
+    buffer.resize(end);
     std::u16string findChr;
     return Trim_Null(Value::String(FromCp932(buffer)), findChr, u" ");
 }
