@@ -141,5 +141,49 @@ TEST(EmbeddedEngineLinks, ASwappedLinkNeverLeadsOutside) {
     EXPECT_GT(inside, 0);
 }
 
+// However the drive C folder is spelt (doubled or trailing slashes, "."
+// and ".." components, relative to the current directory), the engine
+// opens, attaches and writes its databases there: the names SQLite is
+// given are recognised as lying beneath it.
+TEST(EmbeddedEngineLinks, TheDriveCFolderMaySpeltAnyWay) {
+    test::TempDriveC drive;
+    test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
+    drive.MakeDir("MSSQL/POS01");
+    test::ExecSqliteFile(drive.Path("MSSQL/POS01/MSKYAK.db"),
+                         "CREATE TABLE MKKYAK(KyakID INTEGER);");
+    test::ExecSqliteFile(drive.Path("MSSQL/POS01/MSTORI.db"),
+                         "CREATE TABLE MTMISE(MiseID INTEGER, TaxRitu INTEGER);"
+                         "INSERT INTO MTMISE VALUES(12, 8);");
+    const fs::path root = drive.Root();
+    const fs::path previousFolder = fs::current_path();
+    fs::current_path(root.parent_path());
+    const std::string spellings[] = {
+        "/" + root.string(),
+        root.string() + "/./",
+        root.string() + "//MSSQL/..",
+        root.filename().string(),
+        "./" + root.filename().string() + "/",
+    };
+    int taxRitu = 8;
+    for (const std::string& spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        test::SetEnv("RIVO_DRIVE_C", spelling.c_str());
+        Connection cn;
+        cn.Open(CnStr(u"POS01", u"MSKYAK"));
+        cn.BeginTrans();
+        cn.Execute(u"update MSTORI.dbo.MTMISE set TaxRitu = " +
+                   FromUtf8(std::to_string(++taxRitu)) + u" where MiseID = 12");
+        cn.CommitTrans();
+        EXPECT_EQ(cn.Execute(u"select TaxRitu from MSTORI.dbo.MTMISE")->Fields(0),
+                  Value::Long(taxRitu));
+        cn.Close();
+    }
+    fs::current_path(previousFolder);
+    test::SetEnv("RIVO_DRIVE_C", drive.Root().c_str());
+    EXPECT_EQ(
+        test::QuerySqliteFile(drive.Path("MSSQL/POS01/MSTORI.db"), "SELECT TaxRitu FROM MTMISE"),
+        std::to_string(taxRitu));
+}
+
 }  // namespace
 }  // namespace rivo::ado

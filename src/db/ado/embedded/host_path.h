@@ -14,6 +14,13 @@ namespace rivo::ado::embedded {
 // `folder` already ends in one.
 std::string JoinHostPath(std::string folder, std::string_view name);
 
+// The drive C folder as the engine names it to SQLite, the start of every
+// database file's host path: off Windows the folder as an absolute path
+// without "." or ".." components, doubled or trailing "/" (the form the
+// VFS recognises its names by, however $RIVO_DRIVE_C is spelt); on Windows
+// "C:\".
+std::string HostDriveCRoot();
+
 // `path` made absolute against the current folder (on Windows also
 // normalized, as the system does); throws std::system_error when the
 // current folder cannot be known.

@@ -1,5 +1,6 @@
 // Host paths on POSIX: "/" between components, a relative path taken
-// against getcwd(3), nothing normalized (".." may cross a link).
+// against getcwd(3), nothing normalized (".." may cross a link); only the
+// drive C folder is named in the VFS's normal form.
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <new>
 #include <system_error>
 
+#include "db/ado/embedded/drive_c_names_posix.h"
 #include "db/ado/embedded/host_path.h"
 
 namespace rivo::ado::embedded {
@@ -16,6 +18,10 @@ std::string JoinHostPath(std::string folder, std::string_view name) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     folder += name;
     return folder;
+}
+
+std::string HostDriveCRoot() {
+    return AbsoluteRoot();
 }
 
 std::string AbsoluteHostPath(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "db/ado/embedded/host_path.h"
+#include "platform/file_system.h"
 #include "platform/wide.h"
 #include "util/text.h"
 
@@ -18,6 +19,10 @@ std::string JoinHostPath(std::string folder, std::string_view name) {
     }
     folder += name;
     return folder;
+}
+
+std::string HostDriveCRoot() {
+    return platform::DriveCRoot();
 }
 
 std::string AbsoluteHostPath(const std::string& path) {

@@ -67,7 +67,8 @@ std::optional<ServerFolder> FindServerFolder(std::u16string_view server) {
     // beneath drive C.
     ServerFolder result;
     result.path = embedded::JoinHostPath(
-        embedded::JoinHostPath(platform::DriveCRoot(), ToUtf8(mssql->name)), ToUtf8(folder->name));
+        embedded::JoinHostPath(embedded::HostDriveCRoot(), ToUtf8(mssql->name)),
+        ToUtf8(folder->name));
     result.windowsPath = mssqlPath + u"\\" + folder->name;
     for (const platform::FolderEntry& entry : platform::ListFolder(result.windowsPath)) {
         if (entry.directory || !EndsWithDb(entry.name)) continue;
