@@ -10,10 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "db/ado/embedded/host_path.h"
 #include "platform/drive_c_open_posix.h"
 #include "platform/file_system.h"
 
@@ -45,6 +46,34 @@ std::optional<std::string> Normalized(const std::string& relative) {
     return out;
 }
 
+// An absolute path with its empty and "." components dropped and each ".."
+// taking away the component before it ("/.." is "/"), without a trailing
+// "/": what std::filesystem's lexically_normal gives, without running its
+// code, which a start-up would otherwise page in for this one path.
+std::string LexicallyNormal(const std::string& absolute) {
+    std::vector<std::string_view> parts;
+    const std::string_view path = absolute;
+    size_t i = 0;
+    while (i < path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string_view::npos) j = path.size();
+        const std::string_view part = path.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    if (parts.empty()) return "/";
+    std::string out;
+    for (std::string_view part : parts) {
+        out += '/';
+        out += part;
+    }
+    return out;
+}
+
 }  // namespace
 
 // The drive C folder as an absolute path without a trailing "/".
@@ -56,8 +85,7 @@ std::string AbsoluteRoot() {
     thread_local std::string lastGiven;
     thread_local std::string lastRoot;
     if (!given.empty() && given[0] == '/' && given == lastGiven) return lastRoot;
-    std::string root = std::filesystem::absolute(given).lexically_normal();
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    std::string root = LexicallyNormal(embedded::AbsoluteHostPath(given));
     if (!given.empty() && given[0] == '/') {
         // Both copies are made before either is kept: memory that runs out
         // between two assignments would pair this folder with the last one's
