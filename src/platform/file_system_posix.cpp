@@ -69,39 +69,36 @@ int Open(const std::string& relative, int flags) {
     return fd;
 }
 
-// Reads every entry of an open listing, handing `keep` its name and its
-// type as the listing tells it (closing the listing); an error while
-// listing raises instead of ending the listing early.
+// Reads every entry of the folder open as `listing` (its own descriptor,
+// closed here), handing `keep` each name and its type as the listing tells
+// it; an error while listing raises instead of ending the listing early.
+// The entries come straight from getdents64: a DIR stream would first look
+// at the descriptor three more times (fdopendir's fstat and two fcntl).
 template <typename Keep>
-void ReadListing(DIR* d, Keep keep) {
+void ReadListing(int listing, Keep keep) {
+    alignas(dirent64) char buffer[8192];
     int error = 0;
     for (;;) {
-        errno = 0;
-        dirent* e = readdir(d);
-        if (e == nullptr) {
-            error = errno;
+        const ssize_t n = getdents64(listing, buffer, sizeof buffer);
+        if (n <= 0) {
+            if (n < 0) error = errno;
             break;
         }
-        keep(e->d_name, e->d_type);
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            keep(entry->d_name, entry->d_type);
+            at += entry->d_reclen;
+        }
     }
-    closedir(d);
+    close(listing);
     if (error != 0) RaiseError(error == ENOMEM ? kErrOutOfMemory : kErrDeviceIo);
 }
 
-// A listing of the open folder dir (its own descriptor); raises when there
-// is no descriptor or memory for it.
-DIR* OpenListing(int listing) {
-    if (listing < 0) {
-        RaiseIfOutOfResources(errno);
-        return nullptr;
-    }
-    DIR* d = fdopendir(listing);
-    if (d == nullptr) {
-        const int error = errno;
-        close(listing);
-        RaiseIfOutOfResources(error);
-    }
-    return d;
+// The descriptor of a folder opened to be listed, or -1 when it did not
+// open; raises when that was for want of descriptors or memory.
+int OpenListing(int listing) {
+    if (listing < 0) RaiseIfOutOfResources(errno);
+    return listing;
 }
 
 // A component as Windows looks it up: without its trailing dots and
@@ -162,8 +159,8 @@ WinPath Parse(std::u16string_view path) {
 std::string MatchComponent(int dir, const std::string& name) {
     struct stat st;
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
-    DIR* d = OpenListing(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (d == nullptr) return name;
+    const int d = OpenListing(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (d < 0) return name;
     std::string lowered = AsciiLower(name);
     std::string best;
     ReadListing(d, [&](const char* entry, unsigned char /*type*/) {
@@ -172,6 +169,16 @@ std::string MatchComponent(int dir, const std::string& name) {
         }
     });
     return best.empty() ? name : best;
+}
+
+// The first `count` components as spelt, joined below the drive C folder.
+std::string Spelt(const std::vector<std::u16string>& components, size_t count) {
+    std::string relative;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) relative += '/';
+        relative += ToUtf8(components[i]);
+    }
+    return relative;
 }
 
 // The path below the drive C folder of the first `count` components, each
@@ -187,10 +194,7 @@ std::optional<std::string> Resolve(const std::vector<std::u16string>& components
     // so it is the answer the matching below would give (one open in place
     // of two for each component).
     if (count > 0) {
-        for (size_t i = 0; i < count; ++i) {
-            if (i > 0) relative += '/';
-            relative += ToUtf8(components[i]);
-        }
+        relative = Spelt(components, count);
         const int fd = Open(relative, O_PATH);
         if (fd >= 0) {
             struct stat st;
@@ -285,8 +289,8 @@ bool WildMatch(std::string_view pattern, std::string_view name) {
 // The first visible entry of dir (in byte order) whose name matches pattern
 // and that counts for attributes.
 std::u16string FirstListed(const std::string& dir, std::string_view pattern, int attributes) {
-    DIR* d = OpenListing(Open(dir, O_RDONLY | O_DIRECTORY));
-    if (d == nullptr) return u"";
+    const int d = OpenListing(Open(dir, O_RDONLY | O_DIRECTORY));
+    if (d < 0) return u"";
     std::vector<std::pair<std::string, unsigned char>> names;
     ReadListing(d, [&](const char* name, unsigned char type) {
         if (*name != '\0' && *name != '.' && WildMatch(pattern, name))
@@ -365,10 +369,19 @@ std::u16string Dir(std::u16string_view path, int attributes) {
 
 std::vector<FolderEntry> ListFolder(std::u16string_view path) {
     std::vector<FolderEntry> entries;
-    const std::optional<std::string> relative = DriveCRelative(path);
-    if (!relative) return entries;
-    DIR* d = OpenListing(Open(*relative, O_RDONLY | O_DIRECTORY));
-    if (d == nullptr) return entries;
+    const WinPath p = Parse(path);
+    if (p.where == Where::Elsewhere) return entries;
+    // The folder as spelt, opened for listing in one step when it is there:
+    // the matching would find it by that spelling, which it prefers, and
+    // open it once to look and once more to list.
+    std::optional<std::string> relative = Spelt(p.components, p.components.size());
+    int d = Open(*relative, O_RDONLY | O_DIRECTORY);
+    if (d < 0) {
+        relative = Resolve(p.components, p.components.size());
+        if (!relative) return entries;
+        d = OpenListing(Open(*relative, O_RDONLY | O_DIRECTORY));
+        if (d < 0) return entries;
+    }
     std::vector<std::pair<std::string, unsigned char>> names;
     ReadListing(d, [&](const char* name, unsigned char type) {
         if (*name != '\0' && *name != '.') names.emplace_back(name, type);
