@@ -76,6 +76,11 @@ int Open(const std::string& relative, int flags) {
 // at the descriptor three more times (fdopendir's fstat and two fcntl).
 template <typename Keep>
 void ReadListing(int listing, Keep keep) {
+    // Closed however the reading ends: `keep` may run out of memory.
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{listing};
     alignas(dirent64) char buffer[8192];
     int error = 0;
     for (;;) {
@@ -90,7 +95,6 @@ void ReadListing(int listing, Keep keep) {
             at += entry->d_reclen;
         }
     }
-    close(listing);
     if (error != 0) RaiseError(error == ENOMEM ? kErrOutOfMemory : kErrDeviceIo);
 }
 

@@ -1,5 +1,6 @@
-// The profile function when memory runs out, and the memory it holds: a
-// test program of its own, since it replaces the global operator new. An
+// The profile function and drive C's folder listings when memory runs out,
+// and the memory the profile function holds: a test program of its own,
+// since it replaces the global operator new. An
 // allocation chosen by its number is made to fail; every allocation's size
 // is counted, so that the most bytes held at once can be told.
 //
@@ -7,6 +8,7 @@
 // profile holds or run-time error 7: never the default, which would stand
 // for a missing file, section or key (and send a store to a message about
 // a missing installation or a wrong setting).
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,6 +26,7 @@
 
 #include "config/globals.h"
 #include "config/profile_reader.h"
+#include "platform/file_system.h"
 #include "platform/profile.h"
 #include "support/platform/drive_c.h"
 #include "support/platform/scoped_env.h"
@@ -220,6 +223,47 @@ TEST(ProfileAllocations, TheInstallationProfileIsNeverReadAsMissing) {
         }
     };
     EachAllocationFails([](long) {}, read);
+}
+
+// The descriptors this process has open.
+int OpenDescriptors() {
+    DIR* d = opendir("/proc/self/fd");
+    if (d == nullptr) return -1;
+    int n = 0;
+    while (readdir(d) != nullptr) ++n;
+    closedir(d);
+    return n;
+}
+
+// A listing of a drive C folder, spelt as it is (listed through its one
+// open) and in other letter case (each component matched by a listing of
+// its own): whichever allocation fails, it answers the listing or raises 7,
+// and every folder it opened is closed again.
+TEST(ProfileAllocations, ListingsAnswerOrRaise7AndCloseTheirFolders) {
+    test::TempDriveC c;
+    for (const char* folder : {"MSSQL/POS01", "MSSQL/POS02", "MSSQL/POS03"}) c.MakeDir(folder);
+    c.WriteBytes("MSSQL/POS01/MSKYAK.db", "");
+    c.WriteBytes("MSSQL/POS01/MSTORI.db", "");
+    for (const char16_t* path : {u"C:\\MSSQL", u"C:\\mssql\\pos01"}) {
+        SCOPED_TRACE(ToUtf8(path));
+        // The drive C folder itself stays held once opened.
+        platform::ListFolder(path);
+        const int before = OpenDescriptors();
+        EachAllocationFails(
+            [](long) {},
+            [&] {
+                std::string listed;
+                try {
+                    for (const platform::FolderEntry& entry : platform::ListFolder(path)) {
+                        listed += ToUtf8(entry.name) + (entry.directory ? "/ " : " ");
+                    }
+                } catch (const std::bad_alloc&) {
+                    RaiseError(kErrOutOfMemory);
+                }
+                return listed;
+            });
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
 }
 
 // Blanks held back while a line is read (before and after a key, around
