@@ -23,8 +23,8 @@ namespace {
 enum class Verdict { Admitted, Refused, Unread };
 
 // Whether the master database reached as `schema` (quoted) on `db` has a
-// login table (or view); Unread, with SQLite's code in `rc`, when that
-// cannot be read.
+// login table (or view); nullopt, with SQLite's code in `rc`, when its
+// catalog cannot be read.
 std::optional<bool> HasLoginTable(sqlite3* db, const std::string& schema, int& rc) {
     sqlite3_stmt* raw = nullptr;
     const std::string sql = "SELECT count(*) FROM " + schema +
