@@ -145,7 +145,7 @@ TEST(EmbeddedEngineLinks, ASwappedLinkNeverLeadsOutside) {
 // and ".." components, relative to the current directory), the engine
 // opens, attaches and writes its databases there: the names SQLite is
 // given are recognised as lying beneath it.
-TEST(EmbeddedEngineLinks, TheDriveCFolderMaySpeltAnyWay) {
+TEST(EmbeddedEngineLinks, TheDriveCFolderMayBeSpeltAnyWay) {
     test::TempDriveC drive;
     test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
     drive.MakeDir("MSSQL/POS01");

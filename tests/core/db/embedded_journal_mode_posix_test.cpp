@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "db/ado/connection.h"
@@ -32,10 +33,14 @@ int ReadVersion(const std::string& path) {
     return file ? header[18] : -1;
 }
 
-// Three databases of server POS01, each left in WAL mode.
-void MakeWalServer(test::TempDriveC& drive) {
+// The databases of server POS01, those named in `wal` left in WAL mode and
+// the others keeping a rollback journal.
+void MakeServer(test::TempDriveC& drive, const std::set<std::string>& wal) {
     drive.MakeDir("MSSQL/POS01");
     const std::map<std::string, std::string> tables = {
+        {"master",
+         "CREATE TABLE syslogins(name VARCHAR(128), password VARCHAR(128));"
+         "INSERT INTO syslogins VALUES('sa','x');"},
         {"MSKYAK", "CREATE TABLE MKKYAK(KyakID INT NOT NULL, KyakName NVARCHAR(40));"},
         {"MSLOCL", "CREATE TABLE MLLOCL(MlMsno SMALLINT NOT NULL);"},
         {"MSTORI",
@@ -43,9 +48,15 @@ void MakeWalServer(test::TempDriveC& drive) {
          "INSERT INTO MTMISE VALUES(12, 8);"}};
     for (const auto& [name, sql] : tables) {
         const std::string path = drive.Path("MSSQL/POS01/" + name + ".db");
-        test::ExecSqliteFile(path, "PRAGMA journal_mode=WAL;" + sql);
-        ASSERT_EQ(ReadVersion(path), 2) << name;
+        const bool inWal = wal.count(name) != 0;
+        test::ExecSqliteFile(path, (inWal ? "PRAGMA journal_mode=WAL;" : "") + sql);
+        ASSERT_EQ(ReadVersion(path), inWal ? 2 : 1) << name;
     }
+}
+
+// Three databases of server POS01, each left in WAL mode.
+void MakeWalServer(test::TempDriveC& drive) {
+    MakeServer(drive, {"MSKYAK", "MSLOCL", "MSTORI"});
 }
 
 std::shared_ptr<ado::Connection> OpenMskyak() {
@@ -74,25 +85,6 @@ TEST(EmbeddedJournalMode, FilesLeftInWalModeAreSwitchedToTheRollbackJournal) {
         "10");
 }
 
-// A server whose databases keep a rollback journal, but for the one named,
-// left in WAL mode.
-void MakeServerWithOneWalFile(test::TempDriveC& drive, const std::string& wal) {
-    drive.MakeDir("MSSQL/POS01");
-    const std::map<std::string, std::string> tables = {
-        {"master",
-         "CREATE TABLE syslogins(name VARCHAR(128), password VARCHAR(128));"
-         "INSERT INTO syslogins VALUES('sa','x');"},
-        {"MSKYAK", "CREATE TABLE MKKYAK(KyakID INT NOT NULL, KyakName NVARCHAR(40));"},
-        {"MSTORI",
-         "CREATE TABLE MTMISE(MiseID SMALLINT NOT NULL, TaxRitu SMALLINT);"
-         "INSERT INTO MTMISE VALUES(12, 8);"}};
-    for (const auto& [name, sql] : tables) {
-        const std::string path = drive.Path("MSSQL/POS01/" + name + ".db");
-        test::ExecSqliteFile(path, (name == wal ? "PRAGMA journal_mode=WAL;" : "") + sql);
-        ASSERT_EQ(ReadVersion(path), name == wal ? 2 : 1) << name;
-    }
-}
-
 // Whichever database a connection reaches while it opens is the one left
 // in WAL mode (its own, master, one attached because of its header), it is
 // switched; the others are left as they are.
@@ -102,7 +94,7 @@ TEST(EmbeddedJournalMode, EachDatabaseReachedAtTheOpenIsSwitched) {
     for (const char* wal : {"MSKYAK", "master", "MSTORI"}) {
         SCOPED_TRACE(wal);
         test::TempDriveC drive;
-        MakeServerWithOneWalFile(drive, wal);
+        MakeServer(drive, {wal});
         auto cn = OpenMskyak();
         for (const char* name : {"MSKYAK", "master", "MSTORI"}) {
             EXPECT_EQ(ReadVersion(drive.Path(std::string("MSSQL/POS01/") + name + ".db")), 1)
@@ -120,7 +112,7 @@ TEST(EmbeddedJournalMode, AFileSwitchedToWalAfterTheOpenIsSwitchedWhenFirstNamed
     test::SetEnv("RIVO_ODBC_DRIVER", nullptr);
     test::SetEnv("RIVO_SQL_TRACE", nullptr);
     test::TempDriveC drive;
-    MakeServerWithOneWalFile(drive, "");
+    MakeServer(drive, {});
     const std::string mstori = drive.Path("MSSQL/POS01/MSTORI.db");
 
     auto cn = OpenMskyak();
